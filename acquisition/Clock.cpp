@@ -1,0 +1,34 @@
+#include "acquisition/Clock.h"
+
+#include <QElapsedTimer>
+
+Clock::Clock(QElapsedTimer* timer)
+    : m_timer(timer)
+{
+}
+
+qint64 Clock::reset()
+{
+    m_reference = m_timer->elapsed();
+    return m_reference;
+}
+
+qint64 Clock::reference() const
+{
+    return m_reference;
+}
+
+qint64 Clock::elapsed() const
+{
+    return m_timer->elapsed();
+}
+
+qint64 Clock::current() const
+{
+    return m_timer->elapsed() - m_reference;
+}
+
+Clock* Clock::newClock() const
+{
+    return new Clock(m_timer);
+}
