@@ -1,0 +1,176 @@
+#include "batch/RoastLogReader.h"
+
+#include "batch/Batch.h"
+#include "batch/NoteColumn.h"
+#include "batch/ValueColumn.h"
+
+#include <QIODevice>
+#include <QXmlStreamReader>
+
+#include <cmath>
+
+namespace {
+// Reads a run of decimal digits, at most maxDigits of them; -1 otherwise.
+qint64 digits(QStringView text, qsizetype maxDigits)
+{
+    if (text.isEmpty() || text.size() > maxDigits) {
+        return -1;
+    }
+    qint64 number = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return -1;
+        }
+        number = number * 10 + (c.unicode() - '0');
+    }
+    return number;
+}
+}
+
+RoastLogReader::RoastLogReader(Batch* batch)
+    : m_batch(batch)
+{
+}
+
+qint64 RoastLogReader::parseTime(const QString& text)
+{
+    const QStringView view = QStringView(text).trimmed();
+    const qsizetype colon = view.indexOf(QLatin1Char(':'));
+    const qsizetype point = view.indexOf(QLatin1Char('.'), colon + 1);
+    if (colon < 0 || point < 0) {
+        return -1;
+    }
+    const qint64 minutes = digits(view.first(colon), 9);
+    const qint64 seconds = digits(view.sliced(colon + 1, point - colon - 1), 2);
+    const qint64 milliseconds = digits(view.sliced(point + 1), 3);
+    if (minutes < 0 || seconds < 0 || milliseconds < 0) {
+        return -1;
+    }
+    const qint64 time = minutes * 60000 + seconds * 1000 + milliseconds;
+    return time <= maximumTime ? time : -1;
+}
+
+void RoastLogReader::read(QIODevice* device)
+{
+    QXmlStreamReader xml(device);
+    while (xml.readNext() != QXmlStreamReader::DTD) {
+        if (xml.hasError() || xml.atEnd()) {
+            return;
+        }
+    }
+    // Columns the reader makes belong to the batch; see Batch.
+    m_notes = new NoteColumn(QStringLiteral("Note"));
+    m_notes->setParent(m_batch);
+    if (xml.text() == QLatin1String("<!DOCTYPE roastlog>")) {
+        auto* bean = new ValueColumn(QStringLiteral("Bean"));
+        bean->setParent(m_batch);
+        m_series.insert(QString(), bean);
+        m_batch->addColumn(bean);
+    } else if (!readDeclarations(xml)) {
+        return;
+    }
+    m_batch->addColumn(m_notes);
+    readTuples(xml);
+}
+
+bool RoastLogReader::readDeclarations(QXmlStreamReader& xml)
+{
+    for (;;) {
+        xml.readNext();
+        if (xml.hasError() || xml.atEnd()) {
+            return false;
+        }
+        if (xml.name() == QLatin1String("roast")) {
+            return true;
+        }
+        if (!xml.isStartElement()) {
+            continue;
+        }
+        if (xml.name() == QLatin1String("controlseries")) {
+            declare(xml.attributes().value(QLatin1String("name")).toString(), true);
+        } else if (xml.name() == QLatin1String("tempseries")) {
+            declare(xml.attributes().value(QLatin1String("name")).toString(), false);
+        }
+    }
+}
+
+void RoastLogReader::declare(const QString& name, bool control)
+{
+    if (m_declared >= maximumColumns) {
+        return;
+    }
+    ++m_declared;
+    auto* column = new ValueColumn(name);
+    column->setParent(m_batch);
+    if (control) {
+        column->setType(Series_Control);
+    }
+    m_series.insert(name, column);
+    m_batch->addColumn(column);
+}
+
+void RoastLogReader::readTuples(QXmlStreamReader& xml)
+{
+    qint64 current = 0;
+    int noteCount = 0;
+    for (;;) {
+        if (xml.atEnd()) {
+            m_notes->input(Note{current, QStringLiteral("End")});
+            emit m_batch->batchLoaded();
+            return;
+        }
+        xml.readNext();
+        if (xml.hasError()) {
+            return;
+        }
+        if (!xml.isStartElement()) {
+            continue;
+        }
+        const QStringView name = xml.name();
+        if (name == QLatin1String("time")) {
+            const qint64 time = parseTime(xml.readElementText());
+            if (xml.hasError()) {
+                return;
+            }
+            // Lookups bisect on ascending times, so a time out of the
+            // writer's form or order is treated as a fault in the document.
+            if (time < current) {
+                return;
+            }
+            current = time;
+        } else if (name == QLatin1String("annotation")) {
+            const QString text = xml.readElementText();
+            if (xml.hasError()) {
+                return;
+            }
+            if (noteCount < maximumNotes) {
+                ++noteCount;
+                m_notes->input(Note{current, text});
+            }
+        } else if (name == QLatin1String("temperature") || name == QLatin1String("control")) {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            ValueColumn* column = m_series.value(attributes.value(QLatin1String("series")).toString());
+            if (!column) {
+                xml.skipCurrentElement();
+                if (xml.hasError()) {
+                    return;
+                }
+                continue;
+            }
+            if (attributes.hasAttribute(QLatin1String("relative"))) {
+                column->setType(Series_RelativeTemperature);
+            }
+            const QString text = xml.readElementText();
+            if (xml.hasError()) {
+                return;
+            }
+            if (!text.isEmpty()) {
+                double value = text.toDouble();
+                if (!std::isfinite(value)) {
+                    value = 0.0;
+                }
+                column->input(Measurement{current, value});
+            }
+        }
+    }
+}

@@ -1,0 +1,44 @@
+#ifndef ROASTLOGREADER_H
+#define ROASTLOGREADER_H
+
+#include <QHash>
+#include <QString>
+
+class Batch;
+class NoteColumn;
+class QIODevice;
+class QXmlStreamReader;
+class ValueColumn;
+
+// Reads a roast-log document, current or version-less, into new columns of
+// a batch that has no columns. What was read before a fault in the document
+// stays; nothing is reported.
+class RoastLogReader
+{
+public:
+    explicit RoastLogReader(Batch* batch);
+
+    void read(QIODevice* device);
+
+    // Limits that keep a hostile document from making the batch, and every
+    // view that follows it, unboundedly large or slow.
+    static const int maximumColumns = 128;
+    static const int maximumNotes = 1000;
+    static const qint64 maximumTime = 24LL * 60 * 60 * 1000;
+
+    // Reads "minutes:seconds.milliseconds" as written by the writer; -1 when
+    // the text is not in that form or lies beyond maximumTime.
+    static qint64 parseTime(const QString& text);
+
+private:
+    bool readDeclarations(QXmlStreamReader& xml);
+    void readTuples(QXmlStreamReader& xml);
+    void declare(const QString& name, bool control);
+
+    Batch* m_batch;
+    NoteColumn* m_notes = nullptr;
+    QHash<QString, ValueColumn*> m_series;
+    int m_declared = 0;
+};
+
+#endif
