@@ -1,0 +1,151 @@
+#ifndef ROASTER_H
+#define ROASTER_H
+
+#include "acquisition/Note.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+class Batch;
+class BatchTranslator;
+class Channel;
+class Clock;
+class ComponentModel;
+class Device;
+class MarvokWindow;
+class MultiBatchModel;
+class NoteColumn;
+class QAction;
+class QElapsedTimer;
+class QIODevice;
+class QTimer;
+class RangeTimer;
+class TimeAdjuster;
+class TimerIndicatorModel;
+class Transformer;
+
+// The runtime of one configured roasting machine: its devices, channels,
+// transformers, clocks, batches and the models its windows show. Built once
+// from the roaster's settings; the configuration never changes afterwards.
+class Roaster : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(qlonglong liveTranslation READ liveTranslation WRITE setLiveTranslation
+                   NOTIFY liveTranslationChanged)
+
+public:
+    explicit Roaster(const QString& key = QString());
+    ~Roaster() override;
+
+    QString configurationKey() const;
+    Clock* operationClock() const;
+    Clock* batchClock() const;
+    Clock* coolingClock() const;
+    QList<ComponentModel*>* indicators() const;
+    QList<ComponentModel*>* controls() const;
+    QList<ComponentModel*>* graphs() const;
+    QList<RangeTimer*>* ranges() const;
+    MultiBatchModel* batchesModel() const;
+    Batch* getLiveBatch() const;
+    Batch* getReferenceBatch() const;
+    int databaseId() const;
+    QString windowTitle() const;
+    qlonglong liveTranslation() const;
+    MarvokWindow* getBatchWindow() const;
+    void setBatchWindow(MarvokWindow* window);
+    void exportXml(QIODevice* device);
+    QString noteText(const QString& text, int count) const;
+
+    // The devices in "deviceList" order; for tests and diagnostics.
+    QList<Device*> devices() const;
+    bool isRecording() const;
+    QAction* startBatchAction() const;
+    QAction* endBatchAction() const;
+
+    // Windows that show this roaster keep it alive: once the last user that
+    // was added has been destroyed or removed, the roaster deletes itself.
+    void addUser(QObject* user);
+    void removeUser(QObject* user);
+
+signals:
+    void batchTimeReset(qlonglong t);
+    void tick(qlonglong t);
+    void recordingChanged(bool r);
+    void newRecordingTime(qlonglong t);
+    void raiseRequest();
+    void liveTranslationChanged(qlonglong t);
+    void windowTitleChanged(QString title);
+
+public slots:
+    void startBatch();
+    void endBatch();
+    void batchStarted();
+    void batchEnded();
+    void loadBatch(QIODevice* d = nullptr, QString title = QString());
+    void clearAll();
+    void setLiveTranslation(qlonglong t);
+    void translateImmediately();
+    void resetTranslation();
+    void setTableResolution(qlonglong skip);
+
+private:
+    enum class ChannelKind { Value, Unitless, Temperature };
+
+    template<typename T> T* own(T* object);
+    void buildGraphs();
+    void buildDevices(const QStringList& deviceGroups);
+    void buildChannel(const QString& group, const QString& name, Channel* source, ChannelKind kind);
+    void buildControls();
+    void configureTranslator();
+    void buildRanges();
+    void stopDevices();
+    void measurementTick();
+    void pressButton(QAction* action, const QString& noteTemplate);
+    void appendEndNote();
+    void userGone(QObject* user);
+
+    // Everything the constructor creates without a parent, released with
+    // the roaster once the devices that feed it have stopped. Declared first
+    // because the initialisers below already add to it.
+    QList<QObject*> m_owned;
+
+    QString m_configurationKey;
+    QElapsedTimer* m_elapsedTimer;
+    Clock* m_operationClock = nullptr;
+    Clock* m_batchClock = nullptr;
+    Clock* m_coolingClock = nullptr;
+    QAction* m_startBatchAction;
+    QAction* m_endBatchAction;
+    QList<ComponentModel*>* m_indicators;
+    QList<ComponentModel*>* m_controls;
+    QList<ComponentModel*>* m_graphs;
+    QList<RangeTimer*>* m_ranges;
+    Batch* m_liveBatch = nullptr;
+    Batch* m_referenceBatch;
+    MultiBatchModel* m_batchesModel = nullptr;
+    QList<Device*> m_devices;
+    // Guarded: a batch window may be destroyed without unregistering.
+    MarvokWindow* m_batchWindow = nullptr;
+    bool m_recording = false;
+    int m_batchCount = 0;
+    qint64 m_recordingStart = 0;
+    qint64 m_lastTick = 0;
+    int m_databaseId = 0;
+    qint64 m_liveTranslation = 0;
+    QString m_windowTitle;
+    BatchTranslator* m_translator;
+
+    TimerIndicatorModel* m_timerIndicator = nullptr;
+    QTimer* m_measurementTimer = nullptr;
+    NoteColumn* m_noteColumn = nullptr;
+    // Set from a batch start until the live batch is next cleared.
+    bool m_liveHoldsRecording = false;
+    // Button notes made while idle, which the next batch start keeps.
+    QList<Note> m_idleNotes;
+    QSet<QObject*> m_users;
+};
+
+#endif
