@@ -33,6 +33,19 @@ QString xmlSafe(const QString& text)
     return safe;
 }
 
+// Parsers turn a literal carriage return into a line feed; only a character
+// reference keeps it.
+void writeText(QXmlStreamWriter& xml, const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('\r'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0) {
+            xml.writeEntityReference(QStringLiteral("#13"));
+        }
+        xml.writeCharacters(parts.at(i));
+    }
+}
+
 QString valueText(const QVariant& value)
 {
     if (!value.isValid()) {
@@ -119,7 +132,7 @@ void RoastLogWriter::writeTuple(QXmlStreamWriter& xml, qint64 time) const
             if (!text.isEmpty()) {
                 xml.writeStartElement(QStringLiteral("annotation"));
                 xml.writeAttribute(QStringLiteral("series"), series);
-                xml.writeCharacters(text);
+                writeText(xml, text);
                 xml.writeEndElement();
             }
             continue;

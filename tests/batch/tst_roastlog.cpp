@@ -3,9 +3,12 @@
 #include "batch/RoastLogReader.h"
 #include "batch/ValueColumn.h"
 #include "support/TestMain.h"
+#include "util/TextHelpers.h"
 
 #include <QBuffer>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -71,6 +74,47 @@ void load(Batch& batch, const QByteArray& document)
     buffer.open(QIODevice::ReadOnly);
     batch.loadBatch(&buffer);
 }
+
+// The whole content of a batch in one line: each column as
+// name:type[time=value,...], separated by semicolons.
+QString summary(const Batch& batch)
+{
+    QStringList columns;
+    for (int index = 0; index < batch.columns(); ++index) {
+        BatchColumn* column = batch.getColumn(index);
+        QStringList entries;
+        if (auto* values = qobject_cast<ValueColumn*>(column)) {
+            for (const Measurement& m : values->measurements()) {
+                entries.append(QStringLiteral("%1=%2").arg(m.time).arg(m.value));
+            }
+        } else {
+            for (const Note& note : column->notes()) {
+                entries.append(QStringLiteral("%1=%2").arg(note.time).arg(note.text));
+            }
+        }
+        columns.append(QStringLiteral("%1:%2[%3]")
+                           .arg(column->name())
+                           .arg(int(column->type()))
+                           .arg(entries.join(QLatin1Char(','))));
+    }
+    return columns.join(QLatin1Char(';'));
+}
+
+QByteArray current(const QByteArray& declarations, const QByteArray& tuples)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE roastlog3.0>\n<roastlog>"
+        + declarations + "<roast>" + tuples + "</roast></roastlog>\n";
+}
+
+QByteArray tuple(const QByteArray& time, const QByteArray& content)
+{
+    return "<tuple><time>" + time + "</time>" + content + "</tuple>";
+}
+
+QByteArray bt(const QByteArray& value)
+{
+    return "<temperature series=\"BT\">" + value + "</temperature>";
+}
 }
 
 class RoastLogTest : public QObject
@@ -81,6 +125,14 @@ private slots:
     void writesExampleByteForByte();
     void translationIsNotWritten();
     void readsExample();
+    void reads_data();
+    void reads();
+    void writes_data();
+    void writes();
+    void roundTrips_data();
+    void roundTrips();
+    void loadingKeepsRemovedColumnsAlive();
+    void limitsHostileDocuments();
 };
 
 void RoastLogTest::writesExampleByteForByte()
@@ -129,6 +181,291 @@ void RoastLogTest::readsExample()
     QCOMPARE(notes.at(0).text, QStringLiteral("Charge"));
     QCOMPARE(notes.at(1).time, qint64(2000));
     QCOMPARE(notes.at(1).text, QStringLiteral("End"));
+}
+
+void RoastLogTest::reads_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("complete");
+
+    const QByteArray btDeclared = "<tempseries name=\"BT\"/>";
+
+    QTest::newRow("older format")
+        << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE roastlog><roastlog><roast>"
+                      "<tuple><time>00:00.000</time><temperature>300</temperature></tuple>"
+                      "<tuple><time>00:01.000</time><temperature>305.5</temperature>"
+                      "<annotation>Charge</annotation></tuple>"
+                      "<tuple><time>00:02.000</time><temperature series=\"BT\">1</temperature>"
+                      "</tuple></roast></roastlog>")
+        << QStringLiteral("Bean:1[0=300,1000=305.5];Note:4[1000=Charge,2000=End]") << true;
+    QTest::newRow("control series and relative control")
+        << current("<controlseries name=\"Gas\"/><controlseries name=\"Fan\"/>",
+                   tuple("00:00.000", "<control series=\"Gas\">40</control>"
+                                      "<control series=\"Fan\" relative=\"no\">2</control>"))
+        << QStringLiteral("Gas:3[0=40];Fan:2[0=2];Note:4[0=End]") << true;
+    QTest::newRow("duplicate names feed the last")
+        << current(btDeclared + btDeclared, tuple("00:00.000", bt("300")))
+        << QStringLiteral("BT:1[];BT:1[0=300];Note:4[0=End]") << true;
+    QTest::newRow("long minutes")
+        << current(btDeclared, tuple("75:00.000", bt("400")) + tuple("100:00.250", bt("401")))
+        << QStringLiteral("BT:1[4500000=400,6000250=401];Note:4[6000250=End]") << true;
+    QTest::newRow("values before any time")
+        << current(btDeclared, "<tuple>" + bt("300") + "<time>00:01.000</time>" + bt("301") + "</tuple>")
+        << QStringLiteral("BT:1[0=300,1000=301];Note:4[1000=End]") << true;
+    QTest::newRow("not a number reads as 0, empty adds nothing")
+        << current(btDeclared, tuple("00:00.000", bt("hot")) + tuple("00:01.000", bt(""))
+                                   + tuple("00:02.000", bt(" 12.5 ")))
+        << QStringLiteral("BT:1[0=0,2000=12.5];Note:4[2000=End]") << true;
+    QTest::newRow("non-finite numbers read as 0")
+        << current(btDeclared, tuple("00:00.000", bt("1e999")) + tuple("00:01.000", bt("nan"))
+                                   + tuple("00:02.000", bt("-inf")))
+        << QStringLiteral("BT:1[0=0,1000=0,2000=0];Note:4[2000=End]") << true;
+    QTest::newRow("undeclared series skipped")
+        << current(btDeclared, tuple("00:00.000", "<temperature series=\"ET\">1<b/></temperature>"
+                                                  + bt("2")))
+        << QStringLiteral("BT:1[0=2];Note:4[0=End]") << true;
+    QTest::newRow("annotation series ignored")
+        << current(btDeclared, tuple("00:00.500", "<annotation series=\"Other\">Fan</annotation>")
+                                   + tuple("00:01.000", bt("1")))
+        << QStringLiteral("BT:1[1000=1];Note:4[500=Fan,1000=End]") << true;
+    QTest::newRow("End replaces a last note at the same time")
+        << current(btDeclared, tuple("00:01.000", bt("1") + "<annotation>Drop</annotation>"))
+        << QStringLiteral("BT:1[1000=1];Note:4[1000=End]") << true;
+    QTest::newRow("End already there")
+        << current(btDeclared, tuple("00:01.000", bt("1") + "<annotation>End</annotation>"))
+        << QStringLiteral("BT:1[1000=1];Note:4[1000=End]") << true;
+    QTest::newRow("other elements are scanned")
+        << current(btDeclared, "<extra>" + tuple("00:03.000", "<wrap>" + bt("7") + "</wrap>") + "</extra>")
+        << QStringLiteral("BT:1[3000=7];Note:4[3000=End]") << true;
+    QTest::newRow("internal entity expanded")
+        << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0 [<!ENTITY c \"Charge\">]>"
+                      "<roastlog><tempseries name=\"BT\"/><roast><tuple><time>00:00.500</time>"
+                      "<annotation>&c;</annotation></tuple><tuple><time>00:01.000</time></tuple>"
+                      "</roast></roastlog>")
+        << QStringLiteral("BT:1[];Note:4[500=Charge,1000=End]") << true;
+
+    // Faults: what was read before stays, without the closing "End" note.
+    QTest::newRow("no document type") << QByteArray("<roastlog><roast/></roastlog>") << QString() << false;
+    QTest::newRow("not XML") << QByteArray("BT,300\n") << QString() << false;
+    QTest::newRow("empty") << QByteArray() << QString() << false;
+    QTest::newRow("error before roast")
+        << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0><roastlog><tempseries name=\"BT\"/><tempseries")
+        << QStringLiteral("BT:1[]") << false;
+    QTest::newRow("no roast element")
+        << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0><roastlog><tempseries name=\"BT\"/></roastlog>")
+        << QStringLiteral("BT:1[]") << false;
+    QTest::newRow("truncated in a tuple")
+        << current(btDeclared, tuple("00:00.000", bt("300")) + tuple("00:01.000", bt("310"))).left(200)
+        << QStringLiteral("BT:1[0=300];Note:4[]") << false;
+    QTest::newRow("markup in a value")
+        << current(btDeclared, tuple("00:00.000", bt("300")) + tuple("00:01.000", bt("3<x/>1")))
+        << QStringLiteral("BT:1[0=300];Note:4[]") << false;
+    QTest::newRow("time out of form")
+        << current(btDeclared, tuple("00:00.000", bt("300")) + tuple("1:2:3", bt("310")))
+        << QStringLiteral("BT:1[0=300];Note:4[]") << false;
+    QTest::newRow("time going back")
+        << current(btDeclared, tuple("00:02.000", bt("300")) + tuple("00:01.000", bt("310")))
+        << QStringLiteral("BT:1[2000=300];Note:4[]") << false;
+    QTest::newRow("time beyond a day")
+        << current(btDeclared, tuple("00:00.000", bt("300")) + tuple("999999999:00.000", bt("310")))
+        << QStringLiteral("BT:1[0=300];Note:4[]") << false;
+    QTest::newRow("external entity not expanded")
+        << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0 [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>"
+                      "<roastlog><tempseries name=\"BT\"/><roast><tuple><time>00:00.000</time>"
+                      "<annotation>a&x;b</annotation></tuple><tuple><time>00:01.000</time></tuple>"
+                      "</roast></roastlog>")
+        << QStringLiteral("BT:1[];Note:4[0=ab,1000=End]") << true;
+    QTest::newRow("entity expansion bomb")
+        << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0 ["
+                      "<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">"
+                      "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                      "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                      "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\">"
+                      "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">]>"
+                      "<roastlog><tempseries name=\"BT\"/><roast><tuple><time>00:00.000</time>"
+                      "<annotation>&e;&e;&e;&e;</annotation></tuple></roast></roastlog>")
+        << QStringLiteral("BT:1[];Note:4[]") << false;
+}
+
+void RoastLogTest::reads()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, expected);
+    QFETCH(bool, complete);
+
+    Batch batch;
+    QSignalSpy loaded(&batch, &Batch::batchLoaded);
+    QSignalSpy cleared(&batch, &Batch::cleared);
+    load(batch, document);
+    QCOMPARE(summary(batch), expected);
+    // The clearing at the start emits one of each; a complete read one more.
+    QCOMPARE(cleared.size(), 1);
+    QCOMPARE(loaded.size(), complete ? 2 : 1);
+}
+
+void RoastLogTest::writes_data()
+{
+    QTest::addColumn<QList<Measurement>>("values");
+    QTest::addColumn<QList<Note>>("notes");
+    QTest::addColumn<QStringList>("tupleTimes");
+
+    QTest::newRow("empty batch") << QList<Measurement>() << QList<Note>()
+                                 << QStringList{QStringLiteral("00:00.000")};
+    QTest::newRow("grid up to the last whole second")
+        << QList<Measurement>{{0, 1}, {2999, 2}} << QList<Note>()
+        << QStringList{QStringLiteral("00:00.000"), QStringLiteral("00:01.000"), QStringLiteral("00:02.000")};
+    QTest::newRow("note on a whole second joins its grid tuple")
+        << QList<Measurement>{{0, 1}, {3000, 2}} << QList<Note>{{2000, QStringLiteral("A")}}
+        << QStringList{QStringLiteral("00:00.000"), QStringLiteral("00:01.000"),
+                       QStringLiteral("00:02.000"), QStringLiteral("00:03.000")};
+    QTest::newRow("notes between and after the grid")
+        << QList<Measurement>{{0, 1}, {1000, 2}}
+        << QList<Note>{{250, QStringLiteral("A")}, {999, QStringLiteral("B")}, {1500, QStringLiteral("C")}}
+        << QStringList{QStringLiteral("00:00.000"), QStringLiteral("00:00.250"), QStringLiteral("00:00.999"),
+                       QStringLiteral("00:01.000"), QStringLiteral("00:01.500")};
+}
+
+void RoastLogTest::writes()
+{
+    QFETCH(QList<Measurement>, values);
+    QFETCH(QList<Note>, notes);
+    QFETCH(QStringList, tupleTimes);
+
+    Batch batch;
+    ValueColumn column(QStringLiteral("BT"));
+    NoteColumn noteColumn(QStringLiteral("Note"));
+    BatchColumn unknown(QStringLiteral("Unknown"));
+    batch.addColumn(&column);
+    batch.addColumn(&unknown);
+    batch.addColumn(&noteColumn);
+    for (const Measurement& m : values) {
+        column.input(m);
+    }
+    for (const Note& n : notes) {
+        noteColumn.input(n);
+    }
+
+    const QByteArray document = batch.serialize();
+    QVERIFY(!document.contains("Unknown"));
+    QStringList written;
+    QXmlStreamReader xml(document);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("time")) {
+            written.append(xml.readElementText());
+        }
+    }
+    QVERIFY(!xml.hasError());
+    QCOMPARE(written, tupleTimes);
+    // Each note is written once, in the tuple of its own time.
+    QCOMPARE(document.count("<annotation"), notes.size());
+}
+
+void RoastLogTest::roundTrips_data()
+{
+    QTest::addColumn<QList<Note>>("notes");
+    QTest::addColumn<QList<Note>>("expected");
+
+    const QList<Note> markup{{500, QStringLiteral("<b>1 & 2</b> \"quoted\" 'single'")},
+                             {1000, QStringLiteral("line one\nline two\ttab")},
+                             {1200, QStringLiteral("Röstgrad ☕ 🔥")},
+                             {1300, QStringLiteral("  padded  ")},
+                             {1400, QStringLiteral("]]> and &amp;")}};
+    QTest::newRow("markup and unicode") << markup << markup;
+    QTest::newRow("control characters are dropped")
+        << QList<Note>{{500, QStringLiteral("bell\x07 and nul") + QChar(0) + QStringLiteral("!")},
+                       {1000, QString(QChar(0x1B))}}
+        << QList<Note>{{500, QStringLiteral("bell and nul!")}};
+    QTest::newRow("carriage return")
+        << QList<Note>{{500, QStringLiteral("a\r\nb\rc")}}
+        << QList<Note>{{500, QStringLiteral("a\r\nb\rc")}};
+}
+
+void RoastLogTest::roundTrips()
+{
+    QFETCH(QList<Note>, notes);
+    QFETCH(QList<Note>, expected);
+
+    Batch batch;
+    ValueColumn column(QStringLiteral("BT \"<&>\"\ttab\nline"));
+    ValueColumn gas(QStringLiteral("Gas"));
+    ValueColumn rate(QStringLiteral("Rate"));
+    NoteColumn noteColumn(QStringLiteral("Note"));
+    gas.setType(Series_Control);
+    rate.setType(Series_RelativeTemperature);
+    for (BatchColumn* c : std::initializer_list<BatchColumn*>{&column, &gas, &rate, &noteColumn}) {
+        batch.addColumn(c);
+    }
+    for (qint64 t = 0; t <= 3000; t += 500) {
+        column.input(Measurement{t, 200.0 + double(t) / 3.0});
+        gas.input(Measurement{t, double(t % 7)});
+        rate.input(Measurement{t, -1.0 / 3.0});
+    }
+    for (const Note& n : notes) {
+        noteColumn.input(n);
+    }
+
+    const QByteArray document = batch.serialize();
+    Batch loaded;
+    load(loaded, document);
+    QCOMPARE(loaded.columns(), 4);
+    for (int index = 0; index < 4; ++index) {
+        QCOMPARE(loaded.columnName(index), batch.columnName(index));
+        QCOMPARE(loaded.columnType(index), batch.columnType(index));
+    }
+    // Every written value reads back as the same double.
+    for (qint64 t = 0; t <= 3000; t += 1000) {
+        for (int index = 0; index < 3; ++index) {
+            QCOMPARE(loaded.untranslatedValue(t, index).toDouble(),
+                     batch.untranslatedValue(t, index).toDouble());
+        }
+    }
+    QList<Note> read = loaded.getColumn(3)->notes();
+    QVERIFY(!read.isEmpty());
+    QCOMPARE(read.takeLast().text, QStringLiteral("End"));
+    QCOMPARE(read.size(), expected.size());
+    for (int i = 0; i < read.size(); ++i) {
+        QCOMPARE(read.at(i).time, expected.at(i).time);
+        QCOMPARE(read.at(i).text, expected.at(i).text);
+    }
+    // Writing what was read gives the same document, save for the "End" note.
+    loaded.getColumn(3)->clear();
+    for (const Note& n : std::as_const(read)) {
+        qobject_cast<NoteColumn*>(loaded.getColumn(3))->input(n);
+    }
+    QCOMPARE(loaded.serialize(), document);
+}
+
+void RoastLogTest::loadingKeepsRemovedColumnsAlive()
+{
+    Batch batch;
+    load(batch, QByteArray(exampleDocument));
+    QPointer<BatchColumn> first = batch.getColumn(0);
+    load(batch, QByteArray(exampleDocument));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(first);
+    QVERIFY(batch.getColumn(0) != first);
+    QCOMPARE(first->maxTime(), qint64(0));
+    QCOMPARE(batch.getColumn(0)->maxTime(), qint64(2000));
+}
+
+void RoastLogTest::limitsHostileDocuments()
+{
+    QByteArray declarations;
+    QByteArray values;
+    for (int i = 0; i < RoastLogReader::maximumColumns + 50; ++i) {
+        declarations += "<tempseries name=\"c" + QByteArray::number(i) + "\"/>";
+        values += "<temperature series=\"c" + QByteArray::number(i) + "\">1</temperature>";
+    }
+    QByteArray tuples;
+    for (int i = 0; i < RoastLogReader::maximumNotes + 20; ++i) {
+        tuples += tuple(formatSerializedTime(i).toLatin1(), "<annotation>n</annotation>");
+    }
+    Batch batch;
+    load(batch, current(declarations, tuple("00:00.000", values) + tuples));
+    QCOMPARE(batch.columns(), RoastLogReader::maximumColumns + 1);
+    QCOMPARE(batch.getColumn(RoastLogReader::maximumColumns)->notes().size(),
+             RoastLogReader::maximumNotes + 1);
 }
 
 MARVOK_TEST_MAIN(RoastLogTest)
