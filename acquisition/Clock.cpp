@@ -13,6 +13,11 @@ qint64 Clock::reset()
     return m_reference;
 }
 
+void Clock::setReference(qint64 reference)
+{
+    m_reference = reference;
+}
+
 qint64 Clock::reference() const
 {
     return m_reference;

@@ -13,6 +13,9 @@ public:
     explicit Clock(QElapsedTimer* timer);
 
     qint64 reset();
+    // Places the clock's zero at an arbitrary elapsed time, so tests can
+    // put a clock at a chosen reading without waiting for it.
+    void setReference(qint64 reference);
     qint64 reference() const;
     qint64 elapsed() const;
     qint64 current() const;

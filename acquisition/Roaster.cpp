@@ -5,8 +5,12 @@
 #include "acquisition/Device.h"
 #include "acquisition/RoasterSettings.h"
 #include "acquisition/TimeAdjuster.h"
+#include "batch/Batch.h"
+#include "batch/NoteColumn.h"
+#include "batch/ValueColumn.h"
 #include "roasting/ActionControlModel.h"
 #include "roasting/TemperatureIndicatorModel.h"
+#include "roasting/TimerIndicatorModel.h"
 #include "roasting/ValueIndicatorModel.h"
 
 #include <QAction>
@@ -28,7 +32,7 @@ Roaster::Roaster(const QString& key)
     , m_controls(new QList<ComponentModel*>)
     , m_graphs(new QList<ComponentModel*>)
     , m_ranges(new QList<RangeTimer*>)
-    , m_referenceBatch(nullptr)
+    , m_referenceBatch(own(new Batch))
     , m_translator(nullptr)
 {
     m_elapsedTimer->start();
@@ -36,12 +40,26 @@ Roaster::Roaster(const QString& key)
     m_batchClock = new Clock(m_elapsedTimer);
     m_coolingClock = new Clock(m_elapsedTimer);
 
+    m_timerIndicator = own(new TimerIndicatorModel(this));
+    m_indicators->append(m_timerIndicator);
+
+    // The timer indicator runs first in both sequences, so the batch clock is
+    // reset before anything reads it.
     m_endBatchAction->setEnabled(false);
+    connect(m_startBatchAction, &QAction::triggered, m_timerIndicator, &TimerIndicatorModel::startBatch);
     connect(m_startBatchAction, &QAction::triggered, this, &Roaster::batchStarted);
+    connect(m_endBatchAction, &QAction::triggered, m_timerIndicator, &TimerIndicatorModel::stopBatch);
     connect(m_endBatchAction, &QAction::triggered, this, &Roaster::batchEnded);
 
     m_controls->append(own(new ActionControlModel(m_startBatchAction)));
     m_controls->append(own(new ActionControlModel(m_endBatchAction)));
+
+    m_liveBatch = own(new Batch);
+    connect(m_liveBatch, &Batch::cleared, m_timerIndicator, &TimerIndicatorModel::resetBatch);
+    connect(m_liveBatch, &Batch::cleared, this, [this] {
+        m_liveHoldsRecording = false;
+        m_idleNotes.clear();
+    });
 
     const RoasterGroupSettings roasterSettings = RoasterSettings::roaster(m_configurationKey);
     m_databaseId = roasterSettings.databaseId;
@@ -50,6 +68,10 @@ Roaster::Roaster(const QString& key)
     m_measurementTimer->setInterval(roasterSettings.measurementInterval);
     connect(m_measurementTimer, &QTimer::timeout, this, &Roaster::measurementTick);
     m_measurementTimer->start();
+
+    m_noteColumn = own(new NoteColumn(tr("Note")));
+    m_liveBatch->addColumn(m_noteColumn);
+    connect(m_endBatchAction, &QAction::triggered, this, &Roaster::appendEndNote);
 
     buildControls();
 
@@ -127,7 +149,14 @@ void Roaster::pressButton(QAction* action, const QString& noteTemplate)
     if (!m_recording) {
         m_idleNotes.append(note);
     }
-    Q_UNUSED(note);
+    m_noteColumn->input(note);
+}
+
+void Roaster::appendEndNote()
+{
+    // A batch ended before the first tick after its start has no recorded
+    // tick of its own; its end is then its start.
+    m_noteColumn->input(Note{std::max<qint64>(0, m_lastTick - m_recordingStart), tr("End")});
 }
 
 QString Roaster::noteText(const QString& text, int count) const
@@ -156,7 +185,18 @@ void Roaster::endBatch()
 
 void Roaster::batchStarted()
 {
+    // A second recording appended to the first would restart its times at
+    // zero inside the same columns, so a saved profile would hold both.
+    // Notes the operator made since the last batch ended belong to this one.
+    if (m_liveHoldsRecording) {
+        const QList<Note> idleNotes = m_idleNotes;
+        m_liveBatch->clear();
+        for (const Note& note : idleNotes) {
+            m_noteColumn->input(note);
+        }
+    }
     m_idleNotes.clear();
+
     m_recordingStart = m_operationClock->current();
     emit batchTimeReset(m_recordingStart);
     m_startBatchAction->setEnabled(false);
@@ -178,16 +218,33 @@ void Roaster::batchEnded()
 
 void Roaster::loadBatch(QIODevice* d, QString title)
 {
-    Q_UNUSED(d);
+    m_referenceBatch->loadBatch(d);
     if (title != m_windowTitle) {
         m_windowTitle = title;
         emit windowTitleChanged(title);
+    }
+
+    QMap<QString, QColor> colors;
+    for (const ReferenceColor& entry : RoasterSettings::referenceColors(m_configurationKey)) {
+        colors.insert(entry.series, entry.color);
+    }
+    for (int i = 0; i < m_referenceBatch->columns(); ++i) {
+        const auto found = colors.constFind(m_referenceBatch->columnName(i));
+        if (found != colors.constEnd()) {
+            m_referenceBatch->setColor(found.value(), i);
+        }
+    }
+
+    if (!m_recording) {
+        m_liveBatch->clear();
     }
     emit raiseRequest();
 }
 
 void Roaster::clearAll()
 {
+    m_liveBatch->clear();
+    m_referenceBatch->clear();
     m_windowTitle.clear();
     emit windowTitleChanged(m_windowTitle);
 }
@@ -240,7 +297,7 @@ void Roaster::setBatchWindow(MarvokWindow* window)
 
 void Roaster::exportXml(QIODevice* d)
 {
-    Q_UNUSED(d);
+    d->write(m_liveBatch->serialize());
 }
 
 void Roaster::addUser(QObject* user)
