@@ -1,0 +1,361 @@
+#include "support/RoasterFixture.h"
+#include "support/TestMain.h"
+
+#include "acquisition/Clock.h"
+#include "acquisition/Roaster.h"
+#include "batch/Batch.h"
+#include "batch/BatchColumn.h"
+#include "batch/ValueColumn.h"
+#include "roasting/TimerIndicatorModel.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace {
+
+QList<Note> liveNotes(Roaster& roaster)
+{
+    Batch* live = roaster.getLiveBatch();
+    return live->getColumn(live->columns() - 1)->notes();
+}
+
+// Puts the batch clock at a chosen reading, as if that much batch time had
+// passed.
+void setBatchTime(Roaster& roaster, qint64 milliseconds)
+{
+    Clock* clock = roaster.batchClock();
+    clock->setReference(clock->elapsed() - milliseconds);
+}
+
+QPushButton* newButton(Roaster& roaster, int index)
+{
+    return qobject_cast<QPushButton*>(roaster.controls()->at(index)->newWidget());
+}
+
+QByteArray profileWith(const QStringList& columnNames)
+{
+    Batch batch;
+    for (const QString& name : columnNames) {
+        auto* column = new ValueColumn(name);
+        column->setParent(&batch);
+        batch.addColumn(column);
+        column->input(Measurement{0, 300});
+        column->input(Measurement{5000, 350});
+    }
+    return batch.serialize();
+}
+
+void loadProfile(Roaster& roaster, QByteArray document, const QString& title)
+{
+    QBuffer buffer(&document);
+    buffer.open(QIODevice::ReadOnly);
+    roaster.loadBatch(&buffer, title);
+}
+
+void writeReferenceColors(const QString& key, const QList<std::pair<QString, QString>>& entries)
+{
+    QSettings settings;
+    settings.beginWriteArray(QStringLiteral("machines/%1/referenceColors").arg(key), int(entries.size()));
+    for (int i = 0; i < entries.size(); ++i) {
+        settings.setArrayIndex(i);
+        settings.setValue(QStringLiteral("Series"), entries.at(i).first);
+        settings.setValue(QStringLiteral("Color"), QColor::fromString(entries.at(i).second));
+    }
+    settings.endArray();
+}
+
+} // namespace
+
+class RoasterTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void emptyRoaster();
+    void noteText_data();
+    void noteText();
+    void buttonNotesCountPerBatch();
+    void buttonNoteWhileIdleAtZero();
+    void startTwiceRecordsOneBatch();
+    void endWithinOneTickHasNoNegativeTimes();
+    void secondStartClearsPreviousRecording();
+    void loadBatchTitleAndColours();
+    void loadBatchWhileRecordingKeepsLiveBatch();
+    void clearAllAlwaysAnnouncesTitle();
+    void lastUserGoneDeletesRoaster();
+
+private:
+    RoasterFixture m_fixture;
+};
+
+void RoasterTest::init()
+{
+    IsolatedSettings::clear();
+    m_fixture = RoasterFixture();
+    m_fixture.write();
+}
+
+void RoasterTest::emptyRoaster()
+{
+    Roaster roaster;
+    QCOMPARE(roaster.configurationKey(), QString());
+    QCOMPARE(roaster.indicators()->size(), 1);
+    QVERIFY(qobject_cast<TimerIndicatorModel*>(roaster.indicators()->first()));
+    QCOMPARE(roaster.controls()->size(), 2);
+    QCOMPARE(roaster.ranges()->size(), 0);
+    QCOMPARE(roaster.devices().size(), 0);
+    QCOMPARE(roaster.getLiveBatch()->columns(), 1);
+    QCOMPARE(roaster.getLiveBatch()->columnName(0), QStringLiteral("Note"));
+    QCOMPARE(roaster.getLiveBatch()->columnType(0), Series_Annotation);
+    QCOMPARE(roaster.getReferenceBatch()->columns(), 0);
+    QCOMPARE(roaster.databaseId(), 0);
+    QVERIFY(roaster.startBatchAction()->isEnabled());
+    QVERIFY(!roaster.endBatchAction()->isEnabled());
+    QCOMPARE(roaster.startBatchAction()->text(), QStringLiteral("Start Batch"));
+    QCOMPARE(roaster.endBatchAction()->text(), QStringLiteral("End Batch"));
+}
+
+void RoasterTest::noteText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("batches");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("count twice") << QStringLiteral("%N%N") << 3 << 0 << QStringLiteral("33");
+    QTest::newRow("no placeholders") << QStringLiteral("Charge") << 5 << 1 << QStringLiteral("Charge");
+    QTest::newRow("before first batch") << QStringLiteral("%B") << 1 << 0 << QStringLiteral("@");
+    QTest::newRow("first batch") << QStringLiteral("%B%B") << 1 << 1 << QStringLiteral("AA");
+    QTest::newRow("26th batch") << QStringLiteral("%B") << 1 << 26 << QStringLiteral("Z");
+    QTest::newRow("27th batch") << QStringLiteral("%B") << 1 << 27 << QStringLiteral("A");
+    QTest::newRow("both") << QStringLiteral("Crack %N (%B)") << 12 << 3 << QStringLiteral("Crack 12 (C)");
+}
+
+void RoasterTest::noteText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, count);
+    QFETCH(int, batches);
+    QFETCH(QString, expected);
+    Roaster roaster;
+    for (int i = 0; i < batches; ++i) {
+        roaster.startBatch();
+        roaster.endBatch();
+    }
+    QCOMPARE(roaster.noteText(text, count), expected);
+}
+
+void RoasterTest::buttonNotesCountPerBatch()
+{
+    Roaster roaster(m_fixture.key);
+    // Start, End, then the one "Button" control; the other type is skipped.
+    QCOMPARE(roaster.controls()->size(), 3);
+    std::unique_ptr<QPushButton> button(newButton(roaster, 2));
+    QVERIFY(button);
+    QCOMPARE(button->text(), QStringLiteral("First Crack"));
+
+    for (int batch = 0; batch < 3; ++batch) {
+        roaster.startBatch();
+        if (batch < 2) {
+            roaster.endBatch();
+        }
+    }
+    setBatchTime(roaster, 1000);
+    button->click();
+    setBatchTime(roaster, 2000);
+    button->click();
+    QList<Note> notes = liveNotes(roaster);
+    QCOMPARE(notes.size(), 2);
+    QCOMPARE(notes.at(0).text, QStringLiteral("Crack 1 (C)"));
+    QCOMPARE(notes.at(1).text, QStringLiteral("Crack 2 (C)"));
+    QVERIFY(notes.at(0).time >= 1000 && notes.at(0).time < 2000);
+    QVERIFY(notes.at(1).time >= 2000);
+
+    roaster.endBatch();
+    roaster.startBatch();
+    setBatchTime(roaster, 500);
+    button->click();
+    QCOMPARE(liveNotes(roaster).last().text, QStringLiteral("Crack 1 (D)"));
+}
+
+void RoasterTest::buttonNoteWhileIdleAtZero()
+{
+    Roaster roaster(m_fixture.key);
+    std::unique_ptr<QPushButton> button(newButton(roaster, 2));
+    setBatchTime(roaster, 7000);
+    button->click();
+    const QList<Note> notes = liveNotes(roaster);
+    QCOMPARE(notes.size(), 1);
+    QCOMPARE(notes.first().time, 0);
+    QCOMPARE(notes.first().text, QStringLiteral("Crack 1 (@)"));
+}
+
+void RoasterTest::startTwiceRecordsOneBatch()
+{
+    Roaster roaster(m_fixture.key);
+    QSignalSpy resets(&roaster, &Roaster::batchTimeReset);
+    QSignalSpy recording(&roaster, &Roaster::recordingChanged);
+    roaster.startBatch();
+    roaster.startBatch();
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(recording.count(), 1);
+    QVERIFY(roaster.isRecording());
+    QVERIFY(!roaster.startBatchAction()->isEnabled());
+    QVERIFY(roaster.endBatchAction()->isEnabled());
+    QCOMPARE(roaster.noteText(QStringLiteral("%B"), 1), QStringLiteral("A"));
+
+    roaster.endBatch();
+    roaster.endBatch();
+    QCOMPARE(recording.count(), 2);
+    QCOMPARE(liveNotes(roaster).size(), 1);
+}
+
+void RoasterTest::endWithinOneTickHasNoNegativeTimes()
+{
+    // A tick long enough that none comes between start and end.
+    m_fixture.measurementInterval = 1000;
+    m_fixture.write();
+    Roaster roaster(m_fixture.key);
+    QTest::qWait(1100);
+    QTest::qWait(300);
+    roaster.startBatch();
+    roaster.endBatch();
+
+    const QList<Note> notes = liveNotes(roaster);
+    QCOMPARE(notes.size(), 1);
+    QCOMPARE(notes.first().text, QStringLiteral("End"));
+    QCOMPARE(notes.first().time, 0);
+    Batch* live = roaster.getLiveBatch();
+    QVERIFY(live->untranslatedMaxTime() >= 0);
+    QVERIFY(live->untranslatedNoteTimes().first() >= 0);
+}
+
+void RoasterTest::secondStartClearsPreviousRecording()
+{
+    m_fixture.measurementInterval = 20;
+    m_fixture.write();
+    Roaster roaster(m_fixture.key);
+    std::unique_ptr<QPushButton> button(newButton(roaster, 2));
+
+    roaster.startBatch();
+    QTest::qWait(300);
+    button->click();
+    roaster.endBatch();
+    const qint64 firstEnd = liveNotes(roaster).last().time;
+    QVERIFY(firstEnd >= 200);
+
+    // A note made between the batches belongs to the next one.
+    button->click();
+    QSignalSpy cleared(roaster.getLiveBatch(), &Batch::cleared);
+    roaster.startBatch();
+    QCOMPARE(cleared.count(), 1);
+    QList<Note> notes = liveNotes(roaster);
+    QCOMPARE(notes.size(), 1);
+    QCOMPARE(notes.first().time, 0);
+    // The press count restarts only with the batch start, after this press.
+    QCOMPARE(notes.first().text, QStringLiteral("Crack 2 (A)"));
+
+    QTest::qWait(100);
+    roaster.endBatch();
+    notes = liveNotes(roaster);
+    QCOMPARE(notes.last().text, QStringLiteral("End"));
+    QVERIFY(notes.last().time < firstEnd);
+    for (int i = 1; i < notes.size(); ++i) {
+        QVERIFY(notes.at(i - 1).time <= notes.at(i).time);
+    }
+
+    // A batch started on a freshly cleared live batch clears nothing.
+    roaster.clearAll();
+    cleared.clear();
+    roaster.startBatch();
+    QCOMPARE(cleared.count(), 0);
+}
+
+void RoasterTest::loadBatchTitleAndColours()
+{
+    writeReferenceColors(m_fixture.key, {{QStringLiteral("BT"), QStringLiteral("#ff0000")},
+                                         {QStringLiteral("ET"), QStringLiteral("#00ff00")},
+                                         {QStringLiteral("BT"), QStringLiteral("#0000ff")}});
+    Roaster roaster(m_fixture.key);
+    QSignalSpy titles(&roaster, &Roaster::windowTitleChanged);
+    QSignalSpy raises(&roaster, &Roaster::raiseRequest);
+    std::unique_ptr<QPushButton> button(newButton(roaster, 2));
+    button->click();
+    QCOMPARE(liveNotes(roaster).size(), 1);
+
+    loadProfile(roaster, profileWith({QStringLiteral("BT"), QStringLiteral("Other")}), QStringLiteral("plan.xml"));
+    QCOMPARE(titles.count(), 1);
+    QCOMPARE(titles.first().first().toString(), QStringLiteral("plan.xml"));
+    QCOMPARE(roaster.windowTitle(), QStringLiteral("plan.xml"));
+    QCOMPARE(raises.count(), 1);
+    Batch* reference = roaster.getReferenceBatch();
+    QCOMPARE(reference->columnName(0), QStringLiteral("BT"));
+    QCOMPARE(reference->color(0), QColor(Qt::blue));
+    QCOMPARE(reference->color(1), QColor(QStringLiteral("black")));
+    // Loading while idle empties the live batch.
+    QCOMPARE(liveNotes(roaster).size(), 0);
+
+    loadProfile(roaster, profileWith({QStringLiteral("ET")}), QStringLiteral("plan.xml"));
+    QCOMPARE(titles.count(), 1);
+    QCOMPARE(reference->color(0), QColor(Qt::green));
+
+    roaster.loadBatch(nullptr, QString());
+    QCOMPARE(reference->columns(), 0);
+    QCOMPARE(titles.count(), 2);
+    QCOMPARE(roaster.liveTranslation(), 0);
+}
+
+void RoasterTest::loadBatchWhileRecordingKeepsLiveBatch()
+{
+    Roaster roaster(m_fixture.key);
+    std::unique_ptr<QPushButton> button(newButton(roaster, 2));
+    roaster.startBatch();
+    button->click();
+    loadProfile(roaster, profileWith({QStringLiteral("BT")}), QStringLiteral("plan.xml"));
+    QCOMPARE(liveNotes(roaster).size(), 1);
+    QCOMPARE(roaster.getReferenceBatch()->columnName(0), QStringLiteral("BT"));
+}
+
+void RoasterTest::clearAllAlwaysAnnouncesTitle()
+{
+    Roaster roaster;
+    QSignalSpy titles(&roaster, &Roaster::windowTitleChanged);
+    roaster.clearAll();
+    QCOMPARE(titles.count(), 1);
+    QCOMPARE(titles.first().first().toString(), QString());
+
+    loadProfile(roaster, profileWith({QStringLiteral("BT")}), QStringLiteral("plan.xml"));
+    roaster.clearAll();
+    QCOMPARE(roaster.windowTitle(), QString());
+    QCOMPARE(roaster.getReferenceBatch()->columns(), 2);
+    QCOMPARE(roaster.getReferenceBatch()->untranslatedMaxTime(), 0);
+}
+
+void RoasterTest::lastUserGoneDeletesRoaster()
+{
+    QPointer<Roaster> roaster = new Roaster(m_fixture.key);
+    auto* first = new QObject;
+    auto* second = new QObject;
+    roaster->addUser(first);
+    roaster->addUser(second);
+    roaster->addUser(second);
+    delete first;
+    QVERIFY(roaster);
+    roaster->removeUser(second);
+    QVERIFY(!roaster);
+    delete second;
+
+    // A roaster nobody ever used is left to its owner.
+    QPointer<Roaster> unused = new Roaster;
+    QVERIFY(unused);
+    delete unused.data();
+}
+
+MARVOK_TEST_MAIN(RoasterTest)
+#include "tst_roaster.moc"
