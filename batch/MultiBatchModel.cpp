@@ -1,0 +1,310 @@
+#include "batch/MultiBatchModel.h"
+
+#include "batch/Batch.h"
+#include "batch/SeriesType.h"
+
+#include <QBrush>
+
+#include <algorithm>
+
+MultiBatchModel::MultiBatchModel()
+    : QAbstractItemModel(nullptr)
+{
+}
+
+QModelIndex MultiBatchModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || row < 0 || column < 0 || row >= rowCount() || column >= columnCount())
+        return QModelIndex();
+    return createIndex(row, column);
+}
+
+QModelIndex MultiBatchModel::parent(const QModelIndex&) const
+{
+    return QModelIndex();
+}
+
+int MultiBatchModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_times.size());
+}
+
+int MultiBatchModel::columnCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    int count = 1;
+    for (const Batch* batch : m_batches)
+        count += batch->columns();
+    return count;
+}
+
+QVariant MultiBatchModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return QVariant();
+    const qint64 time = m_times.at(index.row());
+
+    if (role == Qt::BackgroundRole) {
+        if (!m_batches.isEmpty() && time == m_batches.first()->untranslatedMaxTime())
+            return QBrush(Qt::yellow);
+        return QVariant();
+    }
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (index.column() == 0)
+        return timeText(time);
+
+    const qint64 firstOffset = m_batches.first()->offset();
+    int position = index.column() - 1;
+    for (const Batch* batch : m_batches) {
+        if (position >= batch->columns()) {
+            position -= batch->columns();
+            continue;
+        }
+        const qint64 batchTime = batch == m_batches.first()
+                                     ? time
+                                     : time + firstOffset - batch->offset();
+        const QVariant value = batch->untranslatedValue(batchTime, position);
+        if (m_displayUnit != TemperatureUnit::Celsius || value.isNull())
+            return value;
+        constexpr double fiveNinths = 5.0 / 9.0;
+        switch (batch->columnType(position)) {
+        case Series_Temperature:
+            return (value.toDouble() - 32.0) * fiveNinths;
+        case Series_RelativeTemperature:
+            return value.toDouble() * fiveNinths;
+        default:
+            return value;
+        }
+    }
+    return QVariant();
+}
+
+QVariant MultiBatchModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0)
+        return QVariant();
+    if (section == 0)
+        return tr("Time");
+    int position = section - 1;
+    for (const Batch* batch : m_batches) {
+        if (position < batch->columns())
+            return batch->columnName(position);
+        position -= batch->columns();
+    }
+    return QVariant();
+}
+
+Qt::ItemFlags MultiBatchModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
+void MultiBatchModel::addBatch(Batch* batch)
+{
+    connect(batch, &Batch::maxTimeChanged, this, &MultiBatchModel::handleMaxTimeChange);
+    connect(batch, &Batch::noteTimesChanged, this, &MultiBatchModel::handleNoteTimesChange);
+    connect(batch, &Batch::columnsChanged, this, &MultiBatchModel::handleColumnsChange);
+    connect(batch, &Batch::newTimeWithIndex, this, &MultiBatchModel::handleNewTimeWithIndex);
+    beginResetModel();
+    m_batches.append(batch);
+    rebuildRows();
+    endResetModel();
+    emit dataUpdate();
+    emit columnsChanged();
+}
+
+void MultiBatchModel::setResolution(qint64 ms)
+{
+    if (ms <= 0 || ms == m_resolution)
+        return;
+    beginResetModel();
+    m_resolution = ms;
+    rebuildRows();
+    endResetModel();
+}
+
+qint64 MultiBatchModel::timeForRow(int row) const
+{
+    if (m_times.isEmpty())
+        return 0;
+    return m_times.at(std::clamp(row, 0, int(m_times.size()) - 1));
+}
+
+int MultiBatchModel::rowForTime(qint64 time) const
+{
+    if (m_times.isEmpty())
+        return 0;
+    const auto found = std::lower_bound(m_times.cbegin(), m_times.cend(), time);
+    if (found == m_times.cend())
+        return int(m_times.size()) - 1;
+    return int(found - m_times.cbegin());
+}
+
+void MultiBatchModel::handleMaxTimeChange(qlonglong)
+{
+    updateTimes();
+    emit dataUpdate();
+}
+
+void MultiBatchModel::handleNoteTimesChange(const QList<qint64>&)
+{
+    updateTimes();
+}
+
+void MultiBatchModel::handleColumnsChange(int)
+{
+    beginResetModel();
+    rebuildRows();
+    endResetModel();
+    emit dataUpdate();
+    emit columnsChanged();
+}
+
+void MultiBatchModel::handleNewTimeWithIndex(qlonglong time, int)
+{
+    updateTimes();
+    const qint64 offset = m_batches.isEmpty() ? 0 : m_batches.first()->offset();
+    const int row = rowForTime(time - offset);
+    if (row != m_lastUpdatedRow) {
+        m_lastUpdatedRow = row;
+        emit rowUpdate(row);
+    }
+    emit dataUpdate();
+}
+
+void MultiBatchModel::setDisplayUnit(TemperatureUnit unit)
+{
+    if (unit == m_displayUnit)
+        return;
+    beginResetModel();
+    m_displayUnit = unit;
+    endResetModel();
+}
+
+void MultiBatchModel::updateTimes()
+{
+    RowSource source = rowSource();
+    if (!(source == m_source)) {
+        const QList<qint64> rows = buildRows(source);
+        m_source = std::move(source);
+
+        // Rows common to the start and to the end of both lists stay; of
+        // the rows between, those that exist in both lists take their new
+        // times in place, and the rest are inserted or removed after them,
+        // so that the rows around every insertion or removal are unchanged.
+        const qsizetype oldCount = m_times.size();
+        const qsizetype newCount = rows.size();
+        const qsizetype shorter = std::min(oldCount, newCount);
+        qsizetype prefix = 0;
+        while (prefix < shorter && m_times.at(prefix) == rows.at(prefix))
+            ++prefix;
+        qsizetype suffix = 0;
+        while (suffix < shorter - prefix
+               && m_times.at(oldCount - 1 - suffix) == rows.at(newCount - 1 - suffix))
+            ++suffix;
+        const qsizetype replaced = shorter - prefix - suffix;
+        for (qsizetype i = prefix; i < prefix + replaced; ++i)
+            m_times[i] = rows.at(i);
+        const int at = int(prefix + replaced);
+        if (newCount > oldCount) {
+            beginInsertRows(QModelIndex(), at, at + int(newCount - oldCount) - 1);
+            m_times.insert(at, newCount - oldCount, 0);
+            std::copy(rows.cbegin() + at, rows.cbegin() + at + (newCount - oldCount),
+                      m_times.begin() + at);
+            endInsertRows();
+        } else if (newCount < oldCount) {
+            beginRemoveRows(QModelIndex(), at, at + int(oldCount - newCount) - 1);
+            m_times.remove(at, oldCount - newCount);
+            endRemoveRows();
+        }
+    }
+
+    // The cells of any row may have changed with the batches' data, and
+    // the newest reading's row moves; views repaint only what they show.
+    const int rows = rowCount();
+    const int columns = columnCount();
+    if (rows > 0 && columns > 0)
+        emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
+}
+
+MultiBatchModel::RowSource MultiBatchModel::rowSource() const
+{
+    RowSource source;
+    source.resolution = m_resolution;
+    if (m_batches.isEmpty())
+        return source;
+    const qint64 firstOffset = m_batches.first()->offset();
+    source.start = -firstOffset;
+    for (const Batch* batch : m_batches) {
+        for (qint64 note : batch->noteTimes())
+            source.candidates.append(note - firstOffset);
+        source.candidates.append(batch == m_batches.first() ? batch->untranslatedMaxTime()
+                                                            : batch->maxTime() - firstOffset);
+    }
+    std::sort(source.candidates.begin(), source.candidates.end());
+    source.candidates.erase(std::unique(source.candidates.begin(), source.candidates.end()),
+                            source.candidates.end());
+    return source;
+}
+
+QList<qint64> MultiBatchModel::buildRows(const RowSource& source)
+{
+    QList<qint64> rows;
+    const QList<qint64>& candidates = source.candidates;
+    if (candidates.isEmpty())
+        return rows;
+    const qint64 start = source.start;
+    const qint64 step = source.resolution;
+    const qint64 last = candidates.last();
+    if (last == start) {
+        rows.append(start);
+        return rows;
+    }
+    if (start < 0 && start % step != 0)
+        rows.append(start);
+    qint64 grid = step * (start / step);
+    qsizetype next = candidates.first() == start ? 1 : 0;
+    qint64 lastGrid = grid;
+    while (grid <= last) {
+        for (; next < candidates.size() && candidates.at(next) < grid; ++next) {
+            if (candidates.at(next) % step != 0)
+                rows.append(candidates.at(next));
+        }
+        rows.append(grid);
+        lastGrid = grid;
+        grid += step;
+    }
+    for (; next < candidates.size(); ++next) {
+        if (candidates.at(next) != lastGrid)
+            rows.append(candidates.at(next));
+    }
+    return rows;
+}
+
+void MultiBatchModel::rebuildRows()
+{
+    m_source = rowSource();
+    m_times = buildRows(m_source);
+}
+
+QString MultiBatchModel::timeText(qint64 time) const
+{
+    const qint64 magnitude = time < 0 ? -time : time;
+    const qint64 minutes = magnitude / 60000;
+    const qint64 seconds = (magnitude / 1000) % 60;
+    const qint64 milliseconds = magnitude % 1000;
+    const QLatin1Char zero('0');
+    QString text = milliseconds == 0
+                       ? QStringLiteral("%1:%2").arg(minutes, 2, 10, zero).arg(seconds, 2, 10, zero)
+                       : QStringLiteral("%1:%2.%3")
+                             .arg(minutes, 2, 10, zero)
+                             .arg(seconds, 2, 10, zero)
+                             .arg(milliseconds, 3, 10, zero);
+    if (time < 0)
+        text.prepend(QLatin1Char('-'));
+    return text;
+}
