@@ -1,0 +1,427 @@
+#include "storage/StorageWorker.h"
+
+#include "storage/CheckDatabase.h"
+#include "storage/PasswordStore.h"
+#include "storage/RequestInfo.h"
+
+#include <QDebug>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+const int MaximumRetries = 3;
+
+// Without a bound, a host that never answers holds the storage thread (and
+// with it every request and the shutdown) for as long as the network stack
+// keeps trying.
+const char* const ConnectOptions = "connect_timeout=5";
+
+const char* const NewBatchItemsStatement =
+    "SELECT item, (SELECT name FROM items WHERE id = item), (SELECT files[1] FROM item_files WHERE item_files.item = current_items.item AND time = (SELECT max(time) FROM item_files WHERE item_files.item = current_items.item)) AS plan, (SELECT unroasted_id FROM roasting_log WHERE roasted_id = item AND time = (SELECT max(time) FROM roasting_log WHERE roasted_id = item)), (SELECT unroasted_quantity FROM roasting_log WHERE roasted_id = item AND time = (SELECT max(time) FROM roasting_log WHERE roasted_id = item)) FROM current_items ORDER BY name";
+const char* const NewBatchCoffeesStatement =
+    "SELECT id, concat(name, ' (', id, ')') AS name, quantity, (SELECT conversion FROM lb_bag_conversion WHERE item = id) FROM coffees WHERE quantity <> 0 ORDER BY name";
+const char* const SaveFileStatement =
+    "INSERT INTO files (id, name, type, note, file) VALUES (default, :name, 'profile', NULL, :data) RETURNING id";
+const char* const SaveLogStatement =
+    "INSERT INTO roasting_log (time, unroasted_id, unroasted_quantity, unroasted_total_quantity, roasted_id, roasted_quantity, transaction_type, annotation, machine, duration, approval, files, person) VALUES (:time, :unroasted_id, :unroasted_quantity, :unroasted_total_quantity, :roasted_id, :roasted_quantity, 'ROAST', :notes, :machine, :duration, :approval, :files, :user)";
+const char* const SavePlanStatement =
+    "INSERT INTO item_files(time, item, files) VALUES (:time, :roasted_id, :file_id)";
+const char* const LoadProfileStatement = "SELECT file, name FROM files WHERE id = :id";
+const char* const ProductionSummaryStatement =
+    "SELECT (SELECT name FROM items WHERE id = roasted_id) AS name, sum(roasted_quantity) AS quantity FROM roasting_log WHERE time >= :startDate AND time <= :endDate AND roasted_quantity > 0 GROUP BY roasted_id ORDER BY name ASC";
+
+const int SaveBatchArgumentCount = 14;
+
+QString text(const char* statement)
+{
+    return QString::fromUtf8(statement);
+}
+
+} // namespace
+
+StorageWorker::StorageWorker(QObject* parent)
+    : QObject(parent)
+{
+}
+
+StorageWorker::~StorageWorker()
+{
+    const QString name = m_database.connectionName();
+    if (name.isEmpty()) {
+        return;
+    }
+    m_database.close();
+    m_database = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+}
+
+void StorageWorker::init()
+{
+    m_database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"));
+    m_database.setConnectOptions(text(ConnectOptions));
+    applySettings();
+}
+
+void StorageWorker::applySettings()
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("database"));
+    const QString hostName = settings.value(QStringLiteral("hostName")).toString();
+    const QString databaseName = settings.value(QStringLiteral("databaseName")).toString();
+    const QString userName = settings.value(QStringLiteral("userName")).toString();
+    settings.endGroup();
+
+    m_database.setHostName(hostName);
+    m_database.setDatabaseName(databaseName);
+    m_database.setUserName(userName);
+    m_database.setPassword(PasswordStore::connectionPassword(hostName, databaseName, userName));
+
+    if (m_database.open()) {
+        CheckDatabase* check = new CheckDatabase;
+        receiveRequest(check);
+        delete check;
+    } else {
+        qDebug() << "Database connection failed:" << m_database.lastError().text();
+    }
+}
+
+void StorageWorker::receiveReset()
+{
+    m_database.close();
+    applySettings();
+}
+
+void StorageWorker::aboutToQuit()
+{
+    m_database.close();
+}
+
+void StorageWorker::receiveRequest(RequestInfo* request)
+{
+    RequestResult result;
+    bool takenOver = false;
+    switch (request->requestType()) {
+    case Request_None:
+        break;
+    case Request_ConnectionTest:
+        takenOver = runConnectionTest(&result);
+        break;
+    case Request_CustomQueries:
+        takenOver = runCustomQueries(request, &result);
+        break;
+    case Request_NewBatchData:
+        takenOver = runNewBatchData(request, &result);
+        break;
+    case Request_SaveBatch:
+        takenOver = runSaveBatch(request, &result);
+        break;
+    case Request_LoadProfile:
+        takenOver = runLoadProfile(request, &result);
+        break;
+    case Request_ProductionSummary:
+        takenOver = runProductionSummary(request, &result);
+        break;
+    case Request_Delegated:
+        request->usePsqlConnection(m_database);
+        break;
+    default:
+        result.errorType = 5;
+        result.errorCode = QStringLiteral("MARVOK_INVALID_REQUEST");
+        result.errorMessage = QStringLiteral("Invalid request type");
+        result.errorDetails = QStringLiteral("Invalid request failed successfully.");
+        break;
+    }
+    if (!takenOver) {
+        request->finishRequest(result);
+    }
+}
+
+bool StorageWorker::retry(RequestInfo* request)
+{
+    if (request->retries() >= MaximumRetries) {
+        return false;
+    }
+    request->incrementRetries();
+    m_database.close();
+    applySettings();
+    receiveRequest(request);
+    return true;
+}
+
+// A statement on a connection that is not open fails with an empty error;
+// a failure must still reach the sender as one, so it falls back to why the
+// connection is down.
+QSqlError StorageWorker::failureError(const QSqlError& error) const
+{
+    if (error.type() != QSqlError::NoError) {
+        return error;
+    }
+    if (!m_database.isOpen()) {
+        const QSqlError connectionError = m_database.lastError();
+        if (connectionError.type() != QSqlError::NoError) {
+            return connectionError;
+        }
+        return QSqlError(QStringLiteral("The database connection is not open"), QString(),
+                         QSqlError::ConnectionError);
+    }
+    return QSqlError(QStringLiteral("The statement failed without an error from the database"),
+                     QString(), QSqlError::UnknownError);
+}
+
+void StorageWorker::setSqlError(RequestResult* result, QSqlError error)
+{
+    error = failureError(error);
+    switch (error.type()) {
+    case QSqlError::ConnectionError:
+        result->errorType = 1;
+        break;
+    case QSqlError::StatementError:
+        result->errorType = 2;
+        break;
+    case QSqlError::TransactionError:
+        result->errorType = 3;
+        break;
+    case QSqlError::UnknownError:
+        result->errorType = 5;
+        break;
+    case QSqlError::NoError:
+        break;
+    }
+    result->errorCode = error.nativeErrorCode();
+    result->errorMessage = error.text();
+    qDebug() << error.nativeErrorCode();
+    qDebug() << error.databaseText();
+    qDebug() << error.driverText();
+    qDebug() << error.text();
+    qDebug() << int(error.type());
+}
+
+ResultTable StorageWorker::sqlResultTable(QSqlQuery* query)
+{
+    ResultTable table;
+    if (!query->first()) {
+        return table;
+    }
+    const QSqlRecord record = query->record();
+    for (int i = 0; i < record.count(); ++i) {
+        table.columns.append(record.fieldName(i));
+    }
+    do {
+        QList<QVariant> row;
+        row.reserve(record.count());
+        for (int i = 0; i < record.count(); ++i) {
+            row.append(query->value(i));
+        }
+        table.rows.append(row);
+    } while (query->next());
+    return table;
+}
+
+bool StorageWorker::runConnectionTest(RequestResult* result)
+{
+    QSqlQuery query(m_database);
+    if (!query.exec(QStringLiteral("SELECT 1"))) {
+        setSqlError(result, query.lastError());
+        result->errorDetails = QStringLiteral("Connection test failed.");
+    }
+    return false;
+}
+
+bool StorageWorker::runCustomQueries(RequestInfo* request, RequestResult* result)
+{
+    const QList<QVariant> elements = request->arguments();
+    for (const QVariant& element : elements) {
+        const QList<QVariant> parts = element.toList();
+        if (parts.isEmpty()) {
+            continue;
+        }
+        const QString statement = parts.at(0).toString();
+        QSqlQuery query(m_database);
+        bool done = query.prepare(statement);
+        if (done) {
+            for (int i = 1; i < parts.size() - 1; i += 2) {
+                query.bindValue(parts.at(i).toString(), parts.at(i + 1));
+            }
+            done = query.exec();
+        }
+        if (done) {
+            result->tables.append(sqlResultTable(&query));
+            continue;
+        }
+        const QSqlError error = query.lastError();
+        // Its prepared statement belongs to the connection a retry replaces.
+        query.clear();
+        if (retry(request)) {
+            return true;
+        }
+        setSqlError(result, error);
+        result->errorDetails = QStringLiteral("Custom query failed: ") + statement;
+        return false;
+    }
+    return false;
+}
+
+bool StorageWorker::runNewBatchData(RequestInfo* request, RequestResult* result)
+{
+    QSqlQuery query(m_database);
+    if (query.exec(text(NewBatchItemsStatement))) {
+        result->tables.append(sqlResultTable(&query));
+    } else {
+        if (retry(request)) {
+            return true;
+        }
+        setSqlError(result, query.lastError());
+    }
+    if (query.exec(text(NewBatchCoffeesStatement))) {
+        result->tables.append(sqlResultTable(&query));
+        return false;
+    }
+    result->tables.clear();
+    if (retry(request)) {
+        return true;
+    }
+    setSqlError(result, query.lastError());
+    return false;
+}
+
+// The file, its roasting-log row and the plan link are stored together or
+// not at all: a failed step must not leave a file without its batch, or a
+// batch without the plan it was meant to become.
+bool StorageWorker::runSaveBatch(RequestInfo* request, RequestResult* result)
+{
+    const QList<QVariant> arguments = request->arguments();
+    if (arguments.size() != SaveBatchArgumentCount) {
+        result->errorType = 4;
+        result->errorCode = QStringLiteral("MARVOK_ARGUMENT_ERROR");
+        result->errorMessage = QStringLiteral("Incorrect argument count");
+        result->errorDetails = QStringLiteral("Request_SaveBatch requires 14 arguments");
+        return false;
+    }
+
+    // Opening the transaction is the save's first contact with the server,
+    // so a dropped connection is retried here as at the first insert.
+    if (!m_database.transaction()) {
+        const QSqlError error = m_database.lastError();
+        if (retry(request)) {
+            return true;
+        }
+        setSqlError(result, error);
+        return false;
+    }
+
+    QSqlQuery query(m_database);
+    bool done = query.prepare(text(SaveFileStatement));
+    if (done) {
+        query.bindValue(QStringLiteral(":name"), arguments.at(0).toString());
+        query.bindValue(QStringLiteral(":data"), arguments.at(1).toByteArray());
+        done = query.exec() && query.first();
+    }
+    if (!done) {
+        const QSqlError error = query.lastError();
+        query.clear();
+        m_database.rollback();
+        if (retry(request)) {
+            return true;
+        }
+        setSqlError(result, error);
+        return false;
+    }
+    const QString files = QStringLiteral("{%1}").arg(query.value(0).toInt());
+
+    if (!query.prepare(text(SaveLogStatement))) {
+        return abandonSave(result, query.lastError());
+    }
+    query.bindValue(QStringLiteral(":time"), arguments.at(2).toString());
+    query.bindValue(QStringLiteral(":unroasted_id"), arguments.at(3).toString());
+    query.bindValue(QStringLiteral(":unroasted_quantity"), arguments.at(4).toString());
+    query.bindValue(QStringLiteral(":unroasted_total_quantity"), arguments.at(5).toDouble());
+    query.bindValue(QStringLiteral(":roasted_id"), arguments.at(6).toInt());
+    query.bindValue(QStringLiteral(":roasted_quantity"), arguments.at(7).toDouble());
+    query.bindValue(QStringLiteral(":notes"), arguments.at(8).toString());
+    query.bindValue(QStringLiteral(":machine"), arguments.at(9).toInt());
+    query.bindValue(QStringLiteral(":duration"), arguments.at(10).toString());
+    query.bindValue(QStringLiteral(":approval"), arguments.at(11).toBool());
+    query.bindValue(QStringLiteral(":files"), files);
+    query.bindValue(QStringLiteral(":user"), arguments.at(12).toString());
+    if (!query.exec()) {
+        return abandonSave(result, query.lastError());
+    }
+
+    if (arguments.at(13).toBool()) {
+        if (!query.prepare(text(SavePlanStatement))) {
+            return abandonSave(result, query.lastError());
+        }
+        query.bindValue(QStringLiteral(":time"), arguments.at(2).toString());
+        query.bindValue(QStringLiteral(":roasted_id"), arguments.at(6).toInt());
+        query.bindValue(QStringLiteral(":file_id"), files);
+        if (!query.exec()) {
+            return abandonSave(result, query.lastError());
+        }
+    }
+
+    if (!m_database.commit()) {
+        return abandonSave(result, m_database.lastError());
+    }
+    return false;
+}
+
+// A failure after the first insert is reported without a retry.
+bool StorageWorker::abandonSave(RequestResult* result, const QSqlError& error)
+{
+    setSqlError(result, error);
+    m_database.rollback();
+    return false;
+}
+
+bool StorageWorker::runLoadProfile(RequestInfo* request, RequestResult* result)
+{
+    const QList<QVariant> arguments = request->arguments();
+    if (arguments.isEmpty()) {
+        return false;
+    }
+    QSqlQuery query(m_database);
+    bool done = query.prepare(text(LoadProfileStatement));
+    if (done) {
+        query.bindValue(QStringLiteral(":id"), arguments.at(0).toInt());
+        done = query.exec();
+    }
+    if (done) {
+        result->tables.append(sqlResultTable(&query));
+        return false;
+    }
+    const QSqlError error = query.lastError();
+    query.clear();
+    if (retry(request)) {
+        return true;
+    }
+    setSqlError(result, error);
+    return false;
+}
+
+bool StorageWorker::runProductionSummary(RequestInfo* request, RequestResult* result)
+{
+    const QList<QVariant> arguments = request->arguments();
+    if (arguments.size() != 2) {
+        return false;
+    }
+    QSqlQuery query(m_database);
+    bool done = query.prepare(text(ProductionSummaryStatement));
+    if (done) {
+        query.bindValue(QStringLiteral(":startDate"), arguments.at(0).toString());
+        query.bindValue(QStringLiteral(":endDate"), arguments.at(1).toString());
+        done = query.exec();
+    }
+    if (done) {
+        result->tables.append(sqlResultTable(&query));
+        return false;
+    }
+    const QSqlError error = query.lastError();
+    query.clear();
+    if (retry(request)) {
+        return true;
+    }
+    setSqlError(result, error);
+    return false;
+}

@@ -1,0 +1,51 @@
+#ifndef STORAGEWORKER_H
+#define STORAGEWORKER_H
+
+#include "storage/RequestResult.h"
+#include "storage/ResultTable.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlError>
+
+class QSqlQuery;
+class RequestInfo;
+
+// Owns the storage thread's one database connection and serves requests on
+// it, one at a time. Every request it is sent is finished exactly once.
+class StorageWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit StorageWorker(QObject* parent = nullptr);
+    ~StorageWorker() override;
+
+public slots:
+    void init();
+    void aboutToQuit();
+    void receiveRequest(RequestInfo* request);
+    void receiveReset();
+
+private:
+    void applySettings();
+    void setSqlError(RequestResult* result, QSqlError error);
+    bool retry(RequestInfo* request);
+    ResultTable sqlResultTable(QSqlQuery* query);
+
+    // Each returns true when a retry has taken the request over (and
+    // finished it), false when the caller is to finish it with result.
+    bool runConnectionTest(RequestResult* result);
+    bool runCustomQueries(RequestInfo* request, RequestResult* result);
+    bool runNewBatchData(RequestInfo* request, RequestResult* result);
+    bool runSaveBatch(RequestInfo* request, RequestResult* result);
+    bool abandonSave(RequestResult* result, const QSqlError& error);
+    bool runLoadProfile(RequestInfo* request, RequestResult* result);
+    bool runProductionSummary(RequestInfo* request, RequestResult* result);
+
+    QSqlError failureError(const QSqlError& error) const;
+
+    QSqlDatabase m_database;
+};
+
+#endif

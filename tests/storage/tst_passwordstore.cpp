@@ -1,0 +1,138 @@
+#include "storage/PasswordStore.h"
+#include "support/TestMain.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QSignalSpy>
+
+namespace {
+
+// Every test process shares the run's secret service, so each uses
+// connection names of its own.
+QString host()
+{
+    return QStringLiteral("/tmp/passwordstore-%1").arg(QCoreApplication::applicationPid());
+}
+
+} // namespace
+
+class PasswordStoreTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void writeReadDelete();
+    void entriesArePerConnection();
+    void fallsBackToSettingsKey();
+    void storedPasswordWinsOverSettingsKey();
+    void callbackWrite();
+    void callbackDroppedWithContext();
+};
+
+void PasswordStoreTest::cleanup()
+{
+    for (const QString& user : {QStringLiteral("roaster"), QStringLiteral("office")}) {
+        PasswordStore::deletePassword(host(), QStringLiteral("beans"), user);
+    }
+    QSettings().remove(QStringLiteral("database"));
+}
+
+void PasswordStoreTest::writeReadDelete()
+{
+    QString error;
+    QVERIFY2(PasswordStore::writePassword(host(), QStringLiteral("beans"),
+                                          QStringLiteral("roaster"), QStringLiteral("s3cr\u00e9t"),
+                                          &error),
+             qPrintable(error));
+    PasswordStore::Outcome read =
+        PasswordStore::readPassword(host(), QStringLiteral("beans"), QStringLiteral("roaster"));
+    QCOMPARE(read.status, PasswordStore::Status::Found);
+    QCOMPARE(read.password, QStringLiteral("s3cr\u00e9t"));
+
+    QVERIFY(PasswordStore::deletePassword(host(), QStringLiteral("beans"),
+                                          QStringLiteral("roaster"), &error));
+    read = PasswordStore::readPassword(host(), QStringLiteral("beans"), QStringLiteral("roaster"));
+    QCOMPARE(read.status, PasswordStore::Status::NotFound);
+    QVERIFY(read.password.isEmpty());
+    // Removing what is not there is no failure.
+    QVERIFY(PasswordStore::deletePassword(host(), QStringLiteral("beans"),
+                                          QStringLiteral("roaster"), &error));
+}
+
+void PasswordStoreTest::entriesArePerConnection()
+{
+    QVERIFY(PasswordStore::writePassword(host(), QStringLiteral("beans"), QStringLiteral("roaster"),
+                                         QStringLiteral("one")));
+    QVERIFY(PasswordStore::writePassword(host(), QStringLiteral("beans"), QStringLiteral("office"),
+                                         QStringLiteral("two")));
+    QCOMPARE(PasswordStore::readPassword(host(), QStringLiteral("beans"), QStringLiteral("roaster"))
+                 .password,
+             QStringLiteral("one"));
+    QCOMPARE(PasswordStore::readPassword(host(), QStringLiteral("beans"), QStringLiteral("office"))
+                 .password,
+             QStringLiteral("two"));
+    QCOMPARE(PasswordStore::readPassword(host(), QStringLiteral("other"), QStringLiteral("office"))
+                 .status,
+             PasswordStore::Status::NotFound);
+}
+
+void PasswordStoreTest::fallsBackToSettingsKey()
+{
+    QCOMPARE(PasswordStore::connectionPassword(host(), QStringLiteral("beans"),
+                                               QStringLiteral("roaster")),
+             QString());
+    QSettings().setValue(QStringLiteral("database/password"), QStringLiteral("from settings"));
+    QCOMPARE(PasswordStore::connectionPassword(host(), QStringLiteral("beans"),
+                                               QStringLiteral("roaster")),
+             QStringLiteral("from settings"));
+}
+
+void PasswordStoreTest::storedPasswordWinsOverSettingsKey()
+{
+    QSettings().setValue(QStringLiteral("database/password"), QStringLiteral("from settings"));
+    QVERIFY(PasswordStore::writePassword(host(), QStringLiteral("beans"), QStringLiteral("roaster"),
+                                         QStringLiteral("from store")));
+    QCOMPARE(PasswordStore::connectionPassword(host(), QStringLiteral("beans"),
+                                               QStringLiteral("roaster")),
+             QStringLiteral("from store"));
+}
+
+void PasswordStoreTest::callbackWrite()
+{
+    QObject context;
+    bool called = false;
+    bool written = false;
+    PasswordStore::writePassword(host(), QStringLiteral("beans"), QStringLiteral("roaster"),
+                                 QStringLiteral("later"), &context,
+                                 [&](bool ok, const QString&) {
+                                     called = true;
+                                     written = ok;
+                                 });
+    QTRY_VERIFY_WITH_TIMEOUT(called, 10000);
+    QVERIFY(written);
+    QCOMPARE(PasswordStore::readPassword(host(), QStringLiteral("beans"), QStringLiteral("roaster"))
+                 .password,
+             QStringLiteral("later"));
+}
+
+void PasswordStoreTest::callbackDroppedWithContext()
+{
+    bool called = false;
+    {
+        QObject context;
+        PasswordStore::writePassword(host(), QStringLiteral("beans"), QStringLiteral("office"),
+                                     QStringLiteral("gone"), &context,
+                                     [&](bool, const QString&) { called = true; });
+    }
+    // The write itself still happens; only the callback is dropped.
+    QTRY_COMPARE_WITH_TIMEOUT(PasswordStore::readPassword(host(), QStringLiteral("beans"),
+                                                          QStringLiteral("office"))
+                                  .password,
+                              QStringLiteral("gone"), 10000);
+    QCoreApplication::processEvents();
+    QVERIFY(!called);
+}
+
+MARVOK_TEST_MAIN(PasswordStoreTest)
+#include "tst_passwordstore.moc"
