@@ -1,8 +1,10 @@
 #include "acquisition/Roaster.h"
 
 #include "acquisition/Channel.h"
+#include "acquisition/BatchTranslator.h"
 #include "acquisition/Clock.h"
 #include "acquisition/Device.h"
+#include "acquisition/RangeTimer.h"
 #include "acquisition/RoasterSettings.h"
 #include "acquisition/TimeAdjuster.h"
 #include "batch/Batch.h"
@@ -33,7 +35,7 @@ Roaster::Roaster(const QString& key)
     , m_graphs(new QList<ComponentModel*>)
     , m_ranges(new QList<RangeTimer*>)
     , m_referenceBatch(own(new Batch))
-    , m_translator(nullptr)
+    , m_translator(own(new BatchTranslator))
 {
     m_elapsedTimer->start();
     m_operationClock = new Clock(m_elapsedTimer);
@@ -75,6 +77,12 @@ Roaster::Roaster(const QString& key)
 
     buildControls();
 
+    configureTranslator();
+
+    buildRanges();
+
+    // Leaving the application must still stop the hardware, also when a
+    // window that keeps this roaster alive is never destroyed.
     if (QCoreApplication::instance()) {
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &Roaster::stopDevices);
     }
@@ -122,6 +130,35 @@ void Roaster::buildControls()
             pressButton(action, noteTemplate);
         });
         connect(m_startBatchAction, &QAction::triggered, action, [action] { action->setData(0); });
+    }
+}
+
+void Roaster::configureTranslator()
+{
+    const TranslationSettings settings =
+        RoasterSettings::translation(m_configurationKey, m_liveBatch->columnName(0));
+    m_translator->setColumn(settings.column);
+    m_translator->setAutoTranslation(settings.autoEnabled);
+    m_translator->setSkip(int(settings.skipMs));
+    m_translator->setThreshold(settings.threshold);
+    m_translator->setBatches(m_liveBatch, m_referenceBatch);
+    connect(m_translator, &BatchTranslator::translationChanged, m_timerIndicator,
+            &TimerIndicatorModel::setTranslation);
+    connect(m_translator, &BatchTranslator::translationChanged, this, [this](int t) {
+        setLiveTranslation(t <= 0 ? -qint64(t) : 0);
+    });
+}
+
+void Roaster::buildRanges()
+{
+    for (const QString& rangeKey : RoasterSettings::rangeKeys(m_configurationKey)) {
+        auto* range = own(new RangeTimer(RoasterSettings::rangeGroup(m_configurationKey, rangeKey), false));
+        range->setReferenceBatch(m_referenceBatch);
+        range->setLiveBatch(m_liveBatch);
+        range->setClock(m_operationClock);
+        connect(this, &Roaster::recordingChanged, range, &RangeTimer::recordingChanged);
+        connect(this, &Roaster::batchTimeReset, range, &RangeTimer::receiveBatchReset);
+        m_ranges->append(range);
     }
 }
 
@@ -191,6 +228,7 @@ void Roaster::batchStarted()
     if (m_liveHoldsRecording) {
         const QList<Note> idleNotes = m_idleNotes;
         m_liveBatch->clear();
+        m_translator->setTranslation(0);
         for (const Note& note : idleNotes) {
             m_noteColumn->input(note);
         }
@@ -237,6 +275,7 @@ void Roaster::loadBatch(QIODevice* d, QString title)
 
     if (!m_recording) {
         m_liveBatch->clear();
+        m_translator->setTranslation(0);
     }
     emit raiseRequest();
 }
@@ -259,10 +298,12 @@ void Roaster::setLiveTranslation(qlonglong t)
 
 void Roaster::translateImmediately()
 {
+    m_translator->translateImmediately();
 }
 
 void Roaster::resetTranslation()
 {
+    m_translator->setTranslation(0);
 }
 
 void Roaster::setTableResolution(qlonglong skip)

@@ -1,6 +1,8 @@
 #include "roasting/TimerDisplay.h"
 
+#include "acquisition/RangeTimer.h"
 #include "roasting/AuxLabel.h"
+#include "roasting/RangeTimerDisplay.h"
 #include "roasting/ScalingLabel.h"
 #include "roasting/TimerIndicatorModel.h"
 
@@ -44,6 +46,21 @@ TimerDisplay::TimerDisplay(TimerIndicatorModel* model)
         layout->addWidget(batchTimer, 1);
     } else {
         m_splitter->addWidget(batchTimer);
+        auto* scrollArea = new QScrollArea;
+        scrollArea->setWidgetResizable(true);
+        auto* list = new QWidget;
+        auto* listLayout = new QVBoxLayout(list);
+        for (RangeTimer* range : ranges) {
+            auto* rangeDisplay = new RangeTimerDisplay(range);
+            listLayout->addWidget(rangeDisplay);
+            connect(range, &RangeTimer::activeChanged, this, [scrollArea, rangeDisplay](bool active) {
+                if (active) {
+                    scrollArea->ensureWidgetVisible(rangeDisplay, 0, 50);
+                }
+            });
+        }
+        scrollArea->setWidget(list);
+        m_splitter->addWidget(scrollArea);
         layout->addWidget(m_splitter, 1);
         m_splitter->setSizes({200, 400});
     }

@@ -1,3 +1,4 @@
+#include "support/RoasterFixture.h"
 #include "support/TestMain.h"
 
 #include "acquisition/Clock.h"
@@ -5,11 +6,14 @@
 #include "batch/Batch.h"
 #include "batch/ValueColumn.h"
 #include "roasting/AuxLabel.h"
+#include "roasting/RangeTimerDisplay.h"
 #include "roasting/ScalingLabel.h"
 #include "roasting/TimerDisplay.h"
 #include "roasting/TimerIndicatorModel.h"
 
 #include <QBuffer>
+#include <QScrollArea>
+#include <QSplitter>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -87,6 +91,7 @@ private slots:
     void displayBeforeAnyBatch();
     void laterDisplayShowsCurrentComparisonTexts();
     void clearingResetsBatchTextOnlyWhenStopped();
+    void rangeTimersBesideBatchTimer();
 };
 
 void TimerIndicatorTest::formatTime_data()
@@ -259,6 +264,39 @@ void TimerIndicatorTest::clearingResetsBatchTextOnlyWhenStopped()
     roaster.getLiveBatch()->clear();
     QCOMPARE(model->batchText(), QStringLiteral("00:00"));
     QCOMPARE(remaining.count(), 0);
+}
+
+void TimerIndicatorTest::rangeTimersBesideBatchTimer()
+{
+    IsolatedSettings::clear();
+    RoasterFixture fixture;
+    fixture.write();
+    {
+        Roaster roaster(fixture.key);
+        std::unique_ptr<QWidget> display(timerOf(roaster)->newWidget());
+        QVERIFY(display->findChild<QSplitter*>()->isHidden());
+        QVERIFY(!display->findChild<RangeTimerDisplay*>());
+    }
+
+    fixture.withRange = true;
+    fixture.write();
+    Roaster roaster(fixture.key);
+    QCOMPARE(roaster.ranges()->size(), 1);
+    std::unique_ptr<QWidget> display(timerOf(roaster)->newWidget());
+    auto* splitter = display->findChild<QSplitter*>();
+    QVERIFY(!splitter->isHidden());
+    QCOMPARE(splitter->count(), 2);
+    QVERIFY(qobject_cast<ScalingLabel*>(splitter->widget(0)));
+    auto* area = qobject_cast<QScrollArea*>(splitter->widget(1));
+    QVERIFY(area);
+    QCOMPARE(area->widget()->findChildren<RangeTimerDisplay*>().size(), 1);
+
+    // The state of the splitter survives a save and restore.
+    splitter->setSizes({100, 500});
+    const QByteArray state = static_cast<TimerDisplay*>(display.get())->saveState();
+    std::unique_ptr<QWidget> other(timerOf(roaster)->newWidget());
+    static_cast<TimerDisplay*>(other.get())->restoreState(state);
+    QCOMPARE(other->findChild<QSplitter*>()->saveState(), state);
 }
 
 MARVOK_TEST_MAIN(TimerIndicatorTest)
