@@ -1,0 +1,176 @@
+#include "acquisition/Transformer.h"
+
+#include "acquisition/CubicSplineInterpolator.h"
+#include "acquisition/LinearCalibrator.h"
+#include "acquisition/LinearSplineInterpolator.h"
+#include "acquisition/RoasterSettings.h"
+
+#include <cmath>
+
+Transformer::Transformer(const QString& group)
+{
+    const ChannelSettings settings = RoasterSettings::channel(group);
+    ewmaAlpha = settings.ewmaAlpha;
+    windowLength = settings.smoothingWindowMs;
+    rateScale = settings.rateScaleMs;
+    limitPrecision = settings.limitPrecision;
+    precisionFactor = std::pow(10.0, settings.decimalPlaces);
+
+    if (settings.grossCalibration) {
+        grossCalibrator = new LinearCalibrator(this);
+        grossCalibrator->setMeasuredLower(settings.measuredLower);
+        grossCalibrator->setMeasuredUpper(settings.measuredUpper);
+        grossCalibrator->setMappedLower(settings.mappedLower);
+        grossCalibrator->setMappedUpper(settings.mappedUpper);
+        grossCalibrator->setClosedRange(settings.clamp);
+        clamp = settings.clamp;
+        if (clamp) {
+            clampUpper = settings.mappedUpper;
+            clampLower = settings.mappedLower;
+        }
+    }
+
+    for (const ControlPoint& point : settings.controlPoints) {
+        inputs.append(point.input);
+        outputs.append(point.output);
+    }
+    pointCount = int(settings.controlPoints.size());
+    linearWeight = settings.linearWeight;
+
+    if (pointCount == 1) {
+        offset = outputs.constFirst() - inputs.constFirst();
+    }
+    if (pointCount >= 2 && linearWeight > 0) {
+        linearCurve = new LinearSplineInterpolator(this);
+        for (int i = 0; i < pointCount; ++i) {
+            linearCurve->newPoint(inputs.at(i), outputs.at(i));
+        }
+        linearCurve->makeInterpolators();
+    }
+    if (linearWeight < 1 && pointCount >= 3) {
+        cubicCurve = std::make_unique<CubicSplineInterpolator>(inputs, outputs);
+    }
+    restart();
+}
+
+Transformer::~Transformer() = default;
+
+void Transformer::restart()
+{
+    previous = Measurement{};
+    lastProduced = Measurement{};
+    window.clear();
+}
+
+double Transformer::calibrate(double value) const
+{
+    const Measurement reading{0, value};
+    double v = grossCalibrator ? grossCalibrator->input(reading).value : value;
+    v += offset;
+    const double lin = linearCurve ? linearCurve->input(Measurement{0, v}).value : v;
+    const double cub = cubicCurve ? cubicCurve->input(Measurement{0, v}).value : lin;
+    return lin * linearWeight + cub * (1.0 - linearWeight);
+}
+
+double Transformer::round(double value) const
+{
+    const double rounded = std::round(value * precisionFactor) / precisionFactor;
+    // An absurd number of decimals overflows the factor; then the value is
+    // already as precise as a double gets.
+    return std::isfinite(rounded) ? rounded : value;
+}
+
+bool Transformer::isStale(qint64 time) const
+{
+    return !window.isEmpty() && time - window.constLast().time > windowLength + staleMargin;
+}
+
+void Transformer::input(Measurement m)
+{
+    if (!window.isEmpty() && m.time == window.constLast().time) {
+        return;
+    }
+    if (!std::isfinite(m.value)) {
+        return;
+    }
+    // Readings that resume after the channel went quiet start afresh rather
+    // than fit a line through the gap.
+    if (isStale(m.time)) {
+        restart();
+    }
+    const double blended = calibrate(m.value);
+    double s = blended;
+    if (previous.time > 0) {
+        s = blended * ewmaAlpha + previous.value * (1.0 - ewmaAlpha);
+    }
+    // A zero calibration span or an absurd curve must not poison the
+    // smoothed state: the reading is dropped.
+    if (!std::isfinite(s)) {
+        return;
+    }
+    previous = Measurement{m.time, s};
+    window.append(previous);
+    while (window.size() >= 3 && window.constFirst().time < m.time - windowLength) {
+        window.removeFirst();
+    }
+}
+
+void Transformer::produceNewData(qlonglong t)
+{
+    if (window.isEmpty() || isStale(t)) {
+        return;
+    }
+    if (window.size() == 1) {
+        double value = window.constFirst().value;
+        if (limitPrecision) {
+            value = round(value);
+        }
+        emit newData(Measurement{t, value});
+        if (lastProduced.time > 0) {
+            const double rate = (value - lastProduced.value) / double(t - lastProduced.time)
+                * double(rateScale);
+            if (std::isfinite(rate)) {
+                emit newRate(Measurement{t, rate});
+            }
+        }
+        lastProduced = Measurement{t, value};
+        return;
+    }
+
+    // Sums on times relative to the newest point: raw operation-clock
+    // milliseconds squared lose the precision the slope needs within hours.
+    const qint64 reference = window.constLast().time;
+    const double n = double(window.size());
+    double sx = 0.0;
+    double sy = 0.0;
+    double sxx = 0.0;
+    double sxy = 0.0;
+    for (const Measurement& point : std::as_const(window)) {
+        const double x = double(point.time - reference);
+        sx += x;
+        sy += point.value;
+        sxx += x * x;
+        sxy += x * point.value;
+    }
+    const double d = n * sxx - sx * sx;
+    const double slope = (n * sxy - sx * sy) / d;
+    const double intercept = (sy * sxx - sxy * sx) / d;
+    double value = slope * double(t - reference) + intercept;
+    const double rate = slope * double(rateScale);
+    if (!std::isfinite(value) || !std::isfinite(rate)) {
+        return;
+    }
+    if (clamp) {
+        if (value < clampLower) {
+            value = clampLower;
+        } else if (value > clampUpper) {
+            value = clampUpper;
+        }
+    }
+    if (limitPrecision) {
+        value = round(value);
+    }
+    emit newData(Measurement{t, value});
+    lastProduced = Measurement{t, value};
+    emit newRate(Measurement{t, rate});
+}
