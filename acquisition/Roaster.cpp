@@ -8,9 +8,11 @@
 #include "acquisition/RoasterSettings.h"
 #include "acquisition/TimeAdjuster.h"
 #include "batch/Batch.h"
+#include "batch/MultiBatchModel.h"
 #include "batch/NoteColumn.h"
 #include "batch/ValueColumn.h"
 #include "roasting/ActionControlModel.h"
+#include "roasting/GraphModel.h"
 #include "roasting/TemperatureIndicatorModel.h"
 #include "roasting/TimerIndicatorModel.h"
 #include "roasting/ValueIndicatorModel.h"
@@ -65,6 +67,7 @@ Roaster::Roaster(const QString& key)
 
     const RoasterGroupSettings roasterSettings = RoasterSettings::roaster(m_configurationKey);
     m_databaseId = roasterSettings.databaseId;
+    buildGraphs();
 
     m_measurementTimer = own(new QTimer);
     m_measurementTimer->setInterval(roasterSettings.measurementInterval);
@@ -77,7 +80,15 @@ Roaster::Roaster(const QString& key)
 
     buildControls();
 
+    m_batchesModel = own(new MultiBatchModel);
+    m_batchesModel->addBatch(m_liveBatch);
+    m_batchesModel->addBatch(m_referenceBatch);
+
     configureTranslator();
+
+    for (ComponentModel* graph : std::as_const(*m_graphs)) {
+        static_cast<GraphModel*>(graph)->setModel(m_batchesModel);
+    }
 
     buildRanges();
 
@@ -112,6 +123,43 @@ T* Roaster::own(T* object)
 {
     m_owned.append(object);
     return object;
+}
+
+void Roaster::buildGraphs()
+{
+    const GraphSettings settings = RoasterSettings::graphs(m_configurationKey);
+    struct GraphSpec {
+        SeriesType type;
+        QList<GraphScale> scales;
+    };
+    const QList<GraphSpec> specs = {
+        {Series_Temperature, {settings.temperatureF, settings.temperatureC}},
+        {Series_RelativeTemperature, {settings.rateF, settings.rateC}},
+        {Series_Control, {settings.unitless}},
+    };
+    for (const GraphSpec& spec : specs) {
+        auto* graph = own(new GraphModel);
+        graph->setDuration(settings.durationSeconds);
+        graph->setDurationTickInterval(settings.durationTickSeconds);
+        for (const GraphScale& scale : spec.scales) {
+            graph->addUnitGroup(scale.minimum, scale.maximum, scale.tickInterval);
+        }
+        graph->setUnitIndex(0);
+        graph->setPenWidth(settings.penWidth);
+        graph->setLiveTranslation(0);
+        if (spec.type == Series_Temperature) {
+            graph->setNoteRadius(settings.noteRadius);
+        } else {
+            graph->setShowNotes(false);
+        }
+        graph->setSeriesType(spec.type);
+        // Through the setters rather than straight to the model's signals, so
+        // that a graph widget made mid-batch starts at the current state.
+        connect(this, &Roaster::recordingChanged, graph, &GraphModel::setRecording);
+        connect(this, &Roaster::newRecordingTime, graph, &GraphModel::setRecordingTime);
+        connect(this, &Roaster::liveTranslationChanged, graph, &GraphModel::setLiveTranslation);
+        m_graphs->append(graph);
+    }
 }
 
 void Roaster::buildControls()
@@ -308,7 +356,7 @@ void Roaster::resetTranslation()
 
 void Roaster::setTableResolution(qlonglong skip)
 {
-    Q_UNUSED(skip);
+    m_batchesModel->setResolution(skip);
 }
 
 QString Roaster::configurationKey() const { return m_configurationKey; }

@@ -5,7 +5,10 @@
 #include "acquisition/Roaster.h"
 #include "batch/Batch.h"
 #include "batch/BatchColumn.h"
+#include "batch/MultiBatchModel.h"
 #include "batch/ValueColumn.h"
+#include "roasting/GraphModel.h"
+#include "roasting/GraphWidget.h"
 #include "roasting/TimerIndicatorModel.h"
 
 #include <QAction>
@@ -15,6 +18,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 
+#include <array>
 #include <memory>
 
 namespace {
@@ -79,6 +83,7 @@ class RoasterTest : public QObject
 private slots:
     void init();
     void emptyRoaster();
+    void graphsFromSettings();
     void noteText_data();
     void noteText();
     void buttonNotesCountPerBatch();
@@ -109,6 +114,7 @@ void RoasterTest::emptyRoaster()
     QCOMPARE(roaster.indicators()->size(), 1);
     QVERIFY(qobject_cast<TimerIndicatorModel*>(roaster.indicators()->first()));
     QCOMPARE(roaster.controls()->size(), 2);
+    QCOMPARE(roaster.graphs()->size(), 3);
     QCOMPARE(roaster.ranges()->size(), 0);
     QCOMPARE(roaster.devices().size(), 0);
     QCOMPARE(roaster.getLiveBatch()->columns(), 1);
@@ -120,6 +126,45 @@ void RoasterTest::emptyRoaster()
     QVERIFY(!roaster.endBatchAction()->isEnabled());
     QCOMPARE(roaster.startBatchAction()->text(), QStringLiteral("Start Batch"));
     QCOMPARE(roaster.endBatchAction()->text(), QStringLiteral("End Batch"));
+}
+
+void RoasterTest::graphsFromSettings()
+{
+    Roaster roaster(m_fixture.key);
+    QCOMPARE(roaster.databaseId(), 7);
+    const QList<ComponentModel*>& graphs = *roaster.graphs();
+    QCOMPARE(graphs.size(), 3);
+    const QList<SeriesType> types = {Series_Temperature, Series_RelativeTemperature, Series_Control};
+    const QList<std::array<int, 3>> scales = {{100, 500, 100}, {0, 30, 10}, {0, 100, 50}};
+    for (int i = 0; i < 3; ++i) {
+        auto* graph = qobject_cast<GraphModel*>(graphs.at(i));
+        QVERIFY(graph);
+        QCOMPARE(graph->seriesType(), types.at(i));
+        QCOMPARE(graph->showNotes(), i == 0);
+        QCOMPARE(graph->duration(), 1200);
+        QCOMPARE(graph->durationTickInterval(), 120);
+        QCOMPARE(graph->unitIndex(), 0);
+        QCOMPARE(graph->penWidth(), 1.0);
+        QCOMPARE(graph->model(), roaster.batchesModel());
+        std::unique_ptr<GraphWidget> widget(qobject_cast<GraphWidget*>(graph->newWidget()));
+        QCOMPARE(widget->valueMin(), scales.at(i)[0]);
+        QCOMPARE(widget->valueMax(), scales.at(i)[1]);
+        QCOMPARE(widget->valueInterval(), scales.at(i)[2]);
+    }
+    QCOMPARE(qobject_cast<GraphModel*>(graphs.at(0))->noteRadius(), 3);
+
+    // The recording line follows the batch, also in a widget made mid-batch.
+    roaster.startBatch();
+    emit roaster.newRecordingTime(42000);
+    auto* temperature = qobject_cast<GraphModel*>(graphs.at(0));
+    std::unique_ptr<GraphWidget> late(qobject_cast<GraphWidget*>(temperature->newWidget()));
+    QVERIFY(late->recording());
+    QCOMPARE(late->recordingTime(), 42000);
+    roaster.endBatch();
+    QVERIFY(!late->recording());
+
+    QCOMPARE(roaster.batchesModel()->batches().size(), 2);
+    QCOMPARE(roaster.batchesModel()->batches().first(), roaster.getLiveBatch());
 }
 
 void RoasterTest::noteText_data()
