@@ -5,15 +5,18 @@
 #include "batch/Batch.h"
 #include "batch/NoteColumn.h"
 #include "batch/ValueColumn.h"
+#include "util/SanitizerAnnotations.h"
 
 #include <QDebug>
+#include <QFutureInterface>
 #include <QFutureWatcher>
 #include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 
 RangeTimer::RangeTimer(const QString& group, bool isPartner)
     : m_settingsGroup(group)
@@ -347,6 +350,19 @@ RangeReference::Conditions RangeTimer::conditions() const
     return k;
 }
 
+// One computation of the reference figures: the copy it works on and what
+// it found. Shared by the GUI thread, which fills in the copy and reads the
+// figures, and the pool thread, which writes them.
+struct ReferenceComputation
+{
+    RangeReference reference;
+    RangeReferenceFigures figures;
+};
+
+// Marks the hand-overs between the GUI thread and the pool for the thread
+// sanitizer; only its address is used.
+static char handOverToken;
+
 void RangeTimer::updateReferenceDuration()
 {
     if (m_partner) {
@@ -357,17 +373,32 @@ void RangeTimer::updateReferenceDuration()
     }
     // The copy is taken here, in the GUI thread; the pool thread never sees
     // the batch, which may be reloaded or cleared while it computes.
-    const RangeReference reference(*m_referenceBatch, conditions());
+    auto work = std::make_shared<ReferenceComputation>(
+        ReferenceComputation{RangeReference(*m_referenceBatch, conditions()), {}});
     const quint64 generation = ++m_referenceGeneration;
-    auto* watcher = new QFutureWatcher<RangeReferenceFigures>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
-        if (generation == m_referenceGeneration) {
-            applyReferenceFigures(watcher->result());
-        }
+
+    // The pool thread touches nothing of this timer: it only reports to the
+    // future, which outlives the timer if need be.
+    QFutureInterface<void> promise;
+    promise.reportStarted();
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, work, generation] {
+        annotateTakeOver(&handOverToken);
         watcher->deleteLater();
+        if (generation == m_referenceGeneration) {
+            applyReferenceFigures(work->figures);
+        }
     });
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
-                                         [reference] { return reference.compute(); }));
+    watcher->setFuture(promise.future());
+
+    std::function<void()> task = [work, promise]() mutable {
+        annotateTakeOver(&handOverToken);
+        work->figures = work->reference.compute();
+        annotateHandOver(&handOverToken);
+        promise.reportFinished();
+    };
+    annotateHandOver(&handOverToken);
+    QThreadPool::globalInstance()->start(std::move(task));
 }
 
 void RangeTimer::applyReferenceFigures(const RangeReferenceFigures& figures)

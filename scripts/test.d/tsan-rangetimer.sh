@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the range timer's threading test with ThreadSanitizer in a small
+# build of its own and runs it: the reference figures are computed on the
+# thread pool while the GUI thread reloads the reference batch.
+#   $1: the main build directory (the sanitizer build goes inside it)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build="${1:-$root/build-test}/tsan-rangetimer"
+jobs="${MARVOK_BUILD_JOBS:-4}"
+
+cmake -S "$root/tests/tsan" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$build" --parallel "$jobs" >/dev/null
+
+export QT_QPA_PLATFORM=offscreen
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$root/tests/tsan/qt.supp ${TSAN_OPTIONS:-}"
+timeout 300 "$build/rangetimerthreads_tsan"
