@@ -1,19 +1,21 @@
-#include <QApplication>
+#include "app/Application.h"
+#include "app/LaunchWindow.h"
+
 #include <QIcon>
-#include <QMainWindow>
 #include <QSurfaceFormat>
 
 int main(int argc, char** argv)
 {
+    // Before any application object exists, so every window gets it.
     QSurfaceFormat format;
     format.setSamples(8);
     QSurfaceFormat::setDefaultFormat(format);
 
-    QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Marvok"));
-    QApplication::setApplicationName(QStringLiteral("Marvok"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/appicons/logo.svg")));
-    QMainWindow window;
-    window.show();
-    return application.exec();
+    auto* application = new Application(argc, argv);
+    Application::setWindowIcon(QIcon(QStringLiteral(":/appicons/logo.svg")));
+    auto* launcher = new LaunchWindow;
+    launcher->show();
+    const int exitCode = application->exec();
+    delete application;
+    return exitCode;
 }

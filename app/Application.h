@@ -1,0 +1,55 @@
+#ifndef APPLICATION_H
+#define APPLICATION_H
+
+#include <QApplication>
+#include <QString>
+#include <QStringList>
+
+class OperatorListRequest;
+class QTranslator;
+class StorageInterface;
+
+// The application object: holder of the services every window reaches
+// through it (the storage thread, the current operator and the list of
+// active operators) and the announcer of changes to the roaster list.
+class Application : public QApplication
+{
+    Q_OBJECT
+
+public:
+    Application(int& argc, char** argv);
+    ~Application() override;
+
+    StorageInterface* getStorageInterface() const;
+    QString userName() const;
+    QStringList userList() const;
+
+signals:
+    void roasterListChanged(int index);
+    void userNameChanged(QString name);
+    void userListChanged();
+
+public slots:
+    void notifyRoasterListChanged(int index = 0);
+    void resetStorage();
+    void setUserName(QString name);
+    void refreshUserList();
+
+private:
+    void installTranslation();
+    void sendUserListRequest();
+    void receiveUserList();
+    void shutDown();
+
+    QTranslator* m_translator = nullptr;
+    StorageInterface* m_storageInterface = nullptr;
+    QString m_userName;
+    OperatorListRequest* m_userListRequest = nullptr;
+    // Copied in the GUI thread when the request's answer arrives, so readers
+    // never see the request's list while the storage thread refills it.
+    QStringList m_userList;
+    bool m_userListRequestPending = false;
+    bool m_userListRefreshWanted = false;
+};
+
+#endif

@@ -1,0 +1,106 @@
+#include "app/DatabaseConfigWindow.h"
+
+#include "app/Application.h"
+#include "storage/PasswordStore.h"
+
+#include <QDebug>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString DatabaseGroup = QStringLiteral("database");
+const QString HostNameKey = QStringLiteral("hostName");
+const QString DatabaseNameKey = QStringLiteral("databaseName");
+const QString UserNameKey = QStringLiteral("userName");
+const QString PasswordKey = QStringLiteral("password");
+const QString TestConnectionName = QStringLiteral("testConnection");
+
+} // namespace
+
+DatabaseConfigWindow::DatabaseConfigWindow()
+    : MarvokWindow(QStringLiteral("DatabaseConfigWindow"))
+    , m_hostEdit(new QLineEdit)
+    , m_databaseEdit(new QLineEdit)
+    , m_userEdit(new QLineEdit)
+    , m_passwordEdit(new QLineEdit)
+{
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    {
+        QSettings settings;
+        settings.beginGroup(DatabaseGroup);
+        m_hostEdit->setText(settings.value(HostNameKey).toString());
+        m_databaseEdit->setText(settings.value(DatabaseNameKey).toString());
+        m_userEdit->setText(settings.value(UserNameKey).toString());
+    }
+    m_passwordEdit->setText(PasswordStore::readPassword());
+
+    auto* form = new QFormLayout;
+    form->addRow(tr("Host:"), m_hostEdit);
+    form->addRow(tr("Database:"), m_databaseEdit);
+    form->addRow(tr("Database User:"), m_userEdit);
+    form->addRow(tr("Password:"), m_passwordEdit);
+
+    auto* testButton = new QPushButton(tr("Test Settings"));
+    auto* saveButton = new QPushButton(tr("Save Settings"));
+    connect(testButton, &QPushButton::clicked, this, &DatabaseConfigWindow::testSettings);
+    connect(saveButton, &QPushButton::clicked, this, &DatabaseConfigWindow::saveSettings);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(testButton);
+    buttons->addWidget(saveButton);
+
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    setCentralWidget(central);
+}
+
+void DatabaseConfigWindow::testSettings()
+{
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"),
+                                                          TestConnectionName);
+        database.setHostName(m_hostEdit->text());
+        database.setDatabaseName(m_databaseEdit->text());
+        database.setUserName(m_userEdit->text());
+        database.setPassword(m_passwordEdit->text());
+        // The test runs in the GUI thread; an unreachable host must not
+        // freeze the window for the driver's default wait.
+        database.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        if (database.open()) {
+            qDebug() << "Connection Test Passed";
+        } else {
+            qDebug() << "Connection Test Failed";
+        }
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(TestConnectionName);
+}
+
+void DatabaseConfigWindow::saveSettings()
+{
+    {
+        QSettings settings;
+        settings.beginGroup(DatabaseGroup);
+        settings.setValue(HostNameKey, m_hostEdit->text());
+        settings.setValue(DatabaseNameKey, m_databaseEdit->text());
+        settings.setValue(UserNameKey, m_userEdit->text());
+        // Once the credential store holds the password, a clear-text copy
+        // left by an older set-up would only expose it.
+        if (PasswordStore::writePassword(m_passwordEdit->text())) {
+            settings.remove(PasswordKey);
+        } else {
+            qWarning() << "The database password could not be stored in the credential store";
+        }
+    }
+    if (auto* application = qobject_cast<Application*>(QCoreApplication::instance())) {
+        application->resetStorage();
+    }
+    close();
+}

@@ -1,0 +1,27 @@
+#ifndef DATABASECONFIGWINDOW_H
+#define DATABASECONFIGWINDOW_H
+
+#include "app/MarvokWindow.h"
+
+class QLineEdit;
+
+// Edits the connection settings of the database, tries them on a short
+// connection of its own and saves them for the storage thread.
+class DatabaseConfigWindow : public MarvokWindow
+{
+    Q_OBJECT
+
+public:
+    DatabaseConfigWindow();
+
+private:
+    void testSettings();
+    void saveSettings();
+
+    QLineEdit* m_hostEdit;
+    QLineEdit* m_databaseEdit;
+    QLineEdit* m_userEdit;
+    QLineEdit* m_passwordEdit;
+};
+
+#endif

@@ -1,0 +1,80 @@
+#include "app/Application.h"
+#include "support/ApplicationTestMain.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+void rememberAnOperator()
+{
+    QSettings().setValue("currentOperator", "Ana");
+}
+
+} // namespace
+
+class TestApplication : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void identity();
+    void currentOperatorIsRestored();
+    void choosingAnOperatorIsRemembered();
+    void roasterListNoticeDefaultsToTheFirstRoaster();
+
+private:
+    static Application* application();
+};
+
+Application* TestApplication::application()
+{
+    return qobject_cast<Application*>(QCoreApplication::instance());
+}
+
+void TestApplication::identity()
+{
+    QVERIFY(application());
+    QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("Marvok"));
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Marvok"));
+    QVERIFY(!QCoreApplication::organizationDomain().isEmpty());
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QVERIFY(application()->getStorageInterface());
+}
+
+void TestApplication::currentOperatorIsRestored()
+{
+    QCOMPARE(application()->userName(), QStringLiteral("Ana"));
+}
+
+void TestApplication::choosingAnOperatorIsRemembered()
+{
+    QSignalSpy changed(application(), &Application::userNameChanged);
+    application()->setUserName("Ben");
+    QCOMPARE(application()->userName(), QStringLiteral("Ben"));
+    QCOMPARE(QSettings().value("currentOperator").toString(), QStringLiteral("Ben"));
+
+    // An empty name is announced and held, but the stored one stays.
+    application()->setUserName(QString());
+    QCOMPARE(application()->userName(), QString());
+    QCOMPARE(QSettings().value("currentOperator").toString(), QStringLiteral("Ben"));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.at(1).first().toString(), QString());
+}
+
+void TestApplication::roasterListNoticeDefaultsToTheFirstRoaster()
+{
+    QSignalSpy changed(application(), &Application::roasterListChanged);
+    application()->notifyRoasterListChanged();
+    application()->notifyRoasterListChanged(3);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.at(0).first().toInt(), 0);
+    QCOMPARE(changed.at(1).first().toInt(), 3);
+    // The form without argument is part of the meta-object as well.
+    QVERIFY(QMetaObject::invokeMethod(application(), "notifyRoasterListChanged"));
+    QCOMPARE(changed.count(), 3);
+}
+
+MARVOK_APPLICATION_TEST_MAIN_WITH_SETUP(TestApplication, rememberAnOperator)
+#include "tst_application.moc"
