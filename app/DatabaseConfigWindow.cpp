@@ -38,7 +38,8 @@ DatabaseConfigWindow::DatabaseConfigWindow()
         m_databaseEdit->setText(settings.value(DatabaseNameKey).toString());
         m_userEdit->setText(settings.value(UserNameKey).toString());
     }
-    m_passwordEdit->setText(PasswordStore::readPassword());
+    m_passwordEdit->setText(PasswordStore::connectionPassword(
+        m_hostEdit->text(), m_databaseEdit->text(), m_userEdit->text()));
 
     auto* form = new QFormLayout;
     form->addRow(tr("Host:"), m_hostEdit);
@@ -93,10 +94,13 @@ void DatabaseConfigWindow::saveSettings()
         settings.setValue(UserNameKey, m_userEdit->text());
         // Once the credential store holds the password, a clear-text copy
         // left by an older set-up would only expose it.
-        if (PasswordStore::writePassword(m_passwordEdit->text())) {
+        QString error;
+        if (PasswordStore::writePassword(m_hostEdit->text(), m_databaseEdit->text(),
+                                         m_userEdit->text(), m_passwordEdit->text(), &error)) {
             settings.remove(PasswordKey);
         } else {
-            qWarning() << "The database password could not be stored in the credential store";
+            qWarning() << "The database password could not be stored in the credential store:"
+                       << error;
         }
     }
     if (auto* application = qobject_cast<Application*>(QCoreApplication::instance())) {

@@ -5,6 +5,7 @@
 #include "support/IsolatedSettings.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 // Like MARVOK_TEST_MAIN, but with the real Application (storage thread,
@@ -16,7 +17,11 @@
 // settings (for instance the "database" group) that the storage thread is
 // to see from its first connect. It cannot use the SQL drivers yet, so a
 // test that creates its database in initTestCase() writes the "database"
-// group there and calls resetStorage() instead.
+// group there (TestDatabase::create() does) and calls resetStorage(), then
+// waits for userListChanged.
+//
+// The tests start once the operator list of the first connect attempt has
+// come back, so no storage request of the start-up is still out.
 #define MARVOK_APPLICATION_TEST_MAIN_WITH_SETUP(TestObject, setup)           \
     int main(int argc, char** argv)                                         \
     {                                                                       \
@@ -25,6 +30,8 @@
         QCoreApplication::setApplicationName(QStringLiteral("Marvok"));     \
         setup();                                                            \
         Application application(argc, argv);                                \
+        QSignalSpy firstUserList(&application, &Application::userListChanged); \
+        firstUserList.wait(10000);                                          \
         QTEST_SET_MAIN_SOURCE_PATH                                          \
         TestObject test;                                                    \
         return QTest::qExec(&test, argc, argv);                             \

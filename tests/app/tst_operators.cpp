@@ -1,0 +1,220 @@
+#include "app/Application.h"
+#include "app/ChangeOperatorAction.h"
+#include "app/MarvokWindow.h"
+#include "app/OperatorSwitcher.h"
+#include "app/OperatorsConfigWindow.h"
+#include "support/ApplicationTestMain.h"
+#include "support/TestDatabase.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
+
+class TestOperators : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void noActiveOperatorKeepsTheRestoredName();
+    void firstOperatorReplacesAnUnlistedName();
+    void sameNameTwiceMakesOneRow();
+    void emptyNameStillClearsAndRefreshes();
+    void choosingANameReachesEveryWindow();
+    void leftClickOpensTheMenuOthersDoNot();
+    void inactiveOperatorsAreNotListed();
+    void listIsACopyTakenWhenTheAnswerArrives();
+    void overlappingRefreshesEndWithTheLatestList();
+
+private:
+    static Application* application();
+    static QStringList menuNames(const OperatorSwitcher& switcher);
+    void addOperator(OperatorsConfigWindow& window, const QString& name);
+    int rowsNamed(const QString& name);
+    void waitForList();
+
+    std::unique_ptr<TestDatabase> m_database;
+};
+
+Application* TestOperators::application()
+{
+    return qobject_cast<Application*>(QCoreApplication::instance());
+}
+
+QStringList TestOperators::menuNames(const OperatorSwitcher& switcher)
+{
+    QStringList names;
+    for (QAction* action : switcher.operatorMenu()->actions()) {
+        names.append(action->text());
+    }
+    return names;
+}
+
+void TestOperators::waitForList()
+{
+    QSignalSpy listed(application(), &Application::userListChanged);
+    QVERIFY(listed.wait(10000));
+}
+
+void TestOperators::addOperator(OperatorsConfigWindow& window, const QString& name)
+{
+    QSignalSpy listed(application(), &Application::userListChanged);
+    auto* edit = window.findChild<QLineEdit*>();
+    edit->setText(name);
+    window.findChild<QPushButton*>()->click();
+    QVERIFY(listed.wait(10000));
+    QCOMPARE(edit->text(), QString());
+}
+
+int TestOperators::rowsNamed(const QString& name)
+{
+    QSqlQuery query(m_database->connection());
+    query.prepare("SELECT count(*) FROM marvok_users WHERE name = :name");
+    query.bindValue(":name", name);
+    if (!query.exec() || !query.next()) {
+        return -1;
+    }
+    return query.value(0).toInt();
+}
+
+void TestOperators::initTestCase()
+{
+    m_database = std::make_unique<TestDatabase>();
+    QVERIFY2(m_database->create(), qPrintable(m_database->errorString()));
+    application()->setUserName("Restored");
+    QSignalSpy listed(application(), &Application::userListChanged);
+    application()->resetStorage();
+    QVERIFY(listed.wait(10000));
+}
+
+void TestOperators::noActiveOperatorKeepsTheRestoredName()
+{
+    MarvokWindow window("TestWindow");
+    auto* switcher = window.findChild<OperatorSwitcher*>();
+    QVERIFY(application()->userList().isEmpty());
+    QVERIFY(switcher->operatorMenu()->actions().isEmpty());
+    QCOMPARE(switcher->shownName(), QStringLiteral("Restored"));
+    QCOMPARE(application()->userName(), QStringLiteral("Restored"));
+}
+
+void TestOperators::firstOperatorReplacesAnUnlistedName()
+{
+    MarvokWindow other("TestWindow");
+    OperatorsConfigWindow window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("Configure Operators - Marvok"));
+    addOperator(window, "Ana");
+    QCOMPARE(application()->userList(), QStringList{"Ana"});
+    QCOMPARE(application()->userName(), QStringLiteral("Ana"));
+    QCOMPARE(QSettings().value("currentOperator").toString(), QStringLiteral("Ana"));
+    for (OperatorSwitcher* switcher : {window.findChild<OperatorSwitcher*>(),
+                                       other.findChild<OperatorSwitcher*>()}) {
+        QCOMPARE(menuNames(*switcher), QStringList{"Ana"});
+        QCOMPARE(switcher->shownName(), QStringLiteral("Ana"));
+    }
+}
+
+void TestOperators::sameNameTwiceMakesOneRow()
+{
+    OperatorsConfigWindow window;
+    addOperator(window, "Ben");
+    addOperator(window, "Ben");
+    QCOMPARE(rowsNamed("Ben"), 1);
+    QCOMPARE(application()->userList().count("Ben"), 1);
+}
+
+void TestOperators::emptyNameStillClearsAndRefreshes()
+{
+    OperatorsConfigWindow window;
+    const QStringList before = application()->userList();
+    addOperator(window, QString());
+    QCOMPARE(application()->userList(), before);
+    QCOMPARE(rowsNamed(QString()), 0);
+}
+
+void TestOperators::choosingANameReachesEveryWindow()
+{
+    MarvokWindow first("TestWindow");
+    MarvokWindow second("OtherWindow");
+    auto* switcher = first.findChild<OperatorSwitcher*>();
+    QAction* ben = nullptr;
+    for (QAction* action : switcher->operatorMenu()->actions()) {
+        if (action->text() == "Ben") {
+            ben = action;
+        }
+    }
+    QVERIFY(qobject_cast<ChangeOperatorAction*>(ben));
+    ben->trigger();
+    QCOMPARE(application()->userName(), QStringLiteral("Ben"));
+    QCOMPARE(QSettings().value("currentOperator").toString(), QStringLiteral("Ben"));
+    QCOMPARE(second.findChild<OperatorSwitcher*>()->shownName(), QStringLiteral("Ben"));
+    QCOMPARE(switcher->shownName(), QStringLiteral("Ben"));
+}
+
+void TestOperators::leftClickOpensTheMenuOthersDoNot()
+{
+    MarvokWindow window("TestWindow");
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* switcher = window.findChild<OperatorSwitcher*>();
+
+    bool opened = false;
+    QTimer::singleShot(100, this, [&] {
+        opened = switcher->operatorMenu()->isVisible();
+        switcher->operatorMenu()->close();
+    });
+    QTest::mouseClick(switcher, Qt::LeftButton);
+    QVERIFY(opened);
+
+    QTest::mouseClick(switcher, Qt::RightButton);
+    QVERIFY(!switcher->operatorMenu()->isVisible());
+    QVERIFY(!QApplication::activePopupWidget());
+}
+
+void TestOperators::inactiveOperatorsAreNotListed()
+{
+    QVERIFY(m_database->exec("UPDATE marvok_users SET active = false WHERE name = 'Ana'"));
+    application()->refreshUserList();
+    waitForList();
+    QVERIFY(!application()->userList().contains("Ana"));
+    QVERIFY(application()->userList().contains("Ben"));
+}
+
+void TestOperators::listIsACopyTakenWhenTheAnswerArrives()
+{
+    const QStringList before = application()->userList();
+    QVERIFY(m_database->exec("INSERT INTO marvok_users (name, password, active, auto_login) "
+                             "VALUES ('Cleo', NULL, true, false)"));
+    QSignalSpy listed(application(), &Application::userListChanged);
+    application()->refreshUserList();
+    // The storage thread answers meanwhile, but until its answer has been
+    // delivered here the list is the one last delivered.
+    QThread::msleep(500);
+    QCOMPARE(application()->userList(), before);
+    QVERIFY(listed.wait(10000));
+    QVERIFY(application()->userList().contains("Cleo"));
+}
+
+void TestOperators::overlappingRefreshesEndWithTheLatestList()
+{
+    QSignalSpy listed(application(), &Application::userListChanged);
+    application()->refreshUserList();
+    QVERIFY(m_database->exec("INSERT INTO marvok_users (name, password, active, auto_login) "
+                             "VALUES ('Dan', NULL, true, false)"));
+    application()->refreshUserList();
+    application()->refreshUserList();
+    QTRY_VERIFY_WITH_TIMEOUT(application()->userList().contains("Dan"), 10000);
+    // Refreshes asked for while one is out are folded into one more.
+    QTest::qWait(300);
+    QCOMPARE(listed.count(), 2);
+}
+
+MARVOK_APPLICATION_TEST_MAIN(TestOperators)
+#include "tst_operators.moc"
