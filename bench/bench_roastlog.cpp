@@ -1,0 +1,77 @@
+// Writing and reading the roast log of a 60-minute profile with 8 value
+// columns recorded every 250 ms and a handful of notes.
+
+#include "batch/Batch.h"
+#include "batch/NoteColumn.h"
+#include "batch/ValueColumn.h"
+
+#include <QBuffer>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+const qint64 duration = 60 * 60 * 1000;
+const qint64 interval = 250;
+const int valueColumns = 8;
+
+struct Profile
+{
+    Profile()
+    {
+        for (int c = 0; c < valueColumns; ++c) {
+            auto column = std::make_unique<ValueColumn>(QStringLiteral("Series %1").arg(c));
+            column->setType(c % 2 ? Series_RelativeTemperature : Series_Temperature);
+            batch.addColumn(column.get());
+            columns.push_back(std::move(column));
+        }
+        batch.addColumn(&notes);
+        for (qint64 t = 0; t <= duration; t += interval) {
+            for (int c = 0; c < valueColumns; ++c) {
+                columns[size_t(c)]->input(
+                    Measurement{t, 200.0 + 10.0 * c + std::sin(double(t) / 1000.0 + c) * 3.7});
+            }
+            if (t % 300000 == 1250) {
+                notes.input(Note{t, QStringLiteral("Note at %1").arg(t)});
+            }
+        }
+    }
+
+    Batch batch;
+    std::vector<std::unique_ptr<ValueColumn>> columns;
+    NoteColumn notes{QStringLiteral("Note")};
+};
+
+void BM_SerializeProfile(benchmark::State& state)
+{
+    Profile profile;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const QByteArray document = profile.batch.serialize();
+        bytes += document.size();
+        benchmark::DoNotOptimize(document.constData());
+    }
+    state.SetBytesProcessed(bytes);
+}
+
+void BM_LoadProfile(benchmark::State& state)
+{
+    const QByteArray document = Profile().batch.serialize();
+    Batch batch;
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.setData(document);
+        buffer.open(QIODevice::ReadOnly);
+        batch.loadBatch(&buffer);
+        benchmark::DoNotOptimize(batch.untranslatedMaxTime());
+    }
+    state.SetBytesProcessed(qint64(state.iterations()) * document.size());
+}
+}
+
+BENCHMARK(BM_SerializeProfile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadProfile)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
