@@ -3,10 +3,12 @@
 #include "acquisition/Channel.h"
 #include "acquisition/BatchTranslator.h"
 #include "acquisition/Clock.h"
+#include "acquisition/DI145Interface.h"
 #include "acquisition/Device.h"
 #include "acquisition/RangeTimer.h"
 #include "acquisition/RoasterSettings.h"
 #include "acquisition/TimeAdjuster.h"
+#include "acquisition/Transformer.h"
 #include "batch/Batch.h"
 #include "batch/MultiBatchModel.h"
 #include "batch/NoteColumn.h"
@@ -72,6 +74,12 @@ Roaster::Roaster(const QString& key)
     m_measurementTimer = own(new QTimer);
     m_measurementTimer->setInterval(roasterSettings.measurementInterval);
     connect(m_measurementTimer, &QTimer::timeout, this, &Roaster::measurementTick);
+
+    QStringList deviceGroups;
+    for (const QString& deviceKey : RoasterSettings::deviceKeys(m_configurationKey)) {
+        deviceGroups.append(RoasterSettings::deviceGroup(m_configurationKey, deviceKey));
+    }
+    buildDevices(deviceGroups);
     m_measurementTimer->start();
 
     m_noteColumn = own(new NoteColumn(tr("Note")));
@@ -159,6 +167,81 @@ void Roaster::buildGraphs()
         connect(this, &Roaster::newRecordingTime, graph, &GraphModel::setRecordingTime);
         connect(this, &Roaster::liveTranslationChanged, graph, &GraphModel::setLiveTranslation);
         m_graphs->append(graph);
+    }
+}
+
+void Roaster::buildDevices(const QStringList& deviceGroups)
+{
+    for (const QString& group : deviceGroups) {
+        const DeviceSettings device = RoasterSettings::device(group);
+        if (device.isDI145()) {
+            auto* interface = new DI145Interface(m_operationClock, group);
+            m_devices.append(interface);
+            int next = 0;
+            for (int n = 1; n <= RoasterSettings::DI145ChannelKeys::ChannelCount; ++n) {
+                const QString channelGroup = RoasterSettings::di145ChannelGroup(group, n);
+                const DI145ChannelSettings channel = RoasterSettings::di145Channel(channelGroup);
+                if (channel.enabled) {
+                    buildChannel(channelGroup, channel.name, interface->getChannel(next++),
+                                 channel.isUnitless() ? ChannelKind::Unitless : ChannelKind::Value);
+                }
+            }
+        }
+    }
+}
+
+void Roaster::buildChannel(const QString& group, const QString& name, Channel* source, ChannelKind kind)
+{
+    auto* transformer = own(new Transformer(group));
+    connect(this, &Roaster::tick, transformer, &Transformer::produceNewData);
+    if (source) {
+        connect(source, &Channel::newData, transformer, &Transformer::input);
+    }
+
+    const bool temperatureDevice = kind == ChannelKind::Temperature;
+    const ChannelSettings settings =
+        RoasterSettings::channel(group, temperatureDevice ? QColor(Qt::red) : QColor());
+
+    if (settings.showIndicator) {
+        if (temperatureDevice) {
+            auto* indicator = own(new TemperatureIndicatorModel);
+            indicator->setTitle(name);
+            connect(transformer, &Transformer::newData, indicator,
+                    &TemperatureIndicatorModel::newTemperatureMeasurement);
+            connect(transformer, &Transformer::newRate, indicator, &TemperatureIndicatorModel::newRateMeasurement);
+            m_indicators->append(indicator);
+        } else {
+            auto* indicator = own(new ValueIndicatorModel);
+            indicator->setTitle(name);
+            connect(transformer, &Transformer::newData, indicator, &ValueIndicatorModel::newMeasurement);
+            connect(transformer, &Transformer::newRate, indicator, &ValueIndicatorModel::newRateMeasurement);
+            m_indicators->append(indicator);
+        }
+    }
+
+    auto* valueAdjuster = own(new TimeAdjuster);
+    connect(transformer, &Transformer::newData, valueAdjuster, &TimeAdjuster::input);
+    connect(this, &Roaster::batchTimeReset, valueAdjuster, &TimeAdjuster::start);
+    connect(m_endBatchAction, &QAction::triggered, valueAdjuster, &TimeAdjuster::stop);
+
+    if (settings.logChannel) {
+        auto* column = own(new ValueColumn(name));
+        column->setColor(settings.color);
+        column->setType(kind == ChannelKind::Unitless ? Series_Control : Series_Temperature);
+        connect(valueAdjuster, &TimeAdjuster::newData, column, &ValueColumn::input);
+        m_liveBatch->addColumn(column);
+    }
+
+    if (settings.logRate) {
+        auto* rateColumn = own(new ValueColumn(settings.rateName));
+        rateColumn->setColor(settings.rateColor);
+        rateColumn->setType(Series_RelativeTemperature);
+        auto* rateAdjuster = own(new TimeAdjuster);
+        connect(transformer, &Transformer::newRate, rateAdjuster, &TimeAdjuster::input);
+        connect(rateAdjuster, &TimeAdjuster::newData, rateColumn, &ValueColumn::input);
+        connect(this, &Roaster::batchTimeReset, rateAdjuster, &TimeAdjuster::start);
+        connect(m_endBatchAction, &QAction::triggered, rateAdjuster, &TimeAdjuster::stop);
+        m_liveBatch->addColumn(rateColumn);
     }
 }
 

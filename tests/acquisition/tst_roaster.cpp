@@ -1,7 +1,10 @@
+#include "support/Di145SimulatorProcess.h"
 #include "support/RoasterFixture.h"
 #include "support/TestMain.h"
 
+#include "acquisition/Channel.h"
 #include "acquisition/Clock.h"
+#include "acquisition/Device.h"
 #include "acquisition/Roaster.h"
 #include "batch/Batch.h"
 #include "batch/BatchColumn.h"
@@ -10,14 +13,20 @@
 #include "roasting/GraphModel.h"
 #include "roasting/GraphWidget.h"
 #include "roasting/TimerIndicatorModel.h"
+#include "roasting/ValueIndicatorModel.h"
+#include "util/TextHelpers.h"
 
 #include <QAction>
 #include <QBuffer>
+#include <QFile>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -83,6 +92,10 @@ class RoasterTest : public QObject
 private slots:
     void init();
     void emptyRoaster();
+    void indicatorsAndColumnsFromSettings();
+    void channelsFeedTheirTransformers();
+    void fullBatchOnTheSimulator();
+    void destroyingStopsTheDevices();
     void graphsFromSettings();
     void noteText_data();
     void noteText();
@@ -97,8 +110,17 @@ private slots:
     void lastUserGoneDeletesRoaster();
 
 private:
+    QString newLink();
+
     RoasterFixture m_fixture;
+    QTemporaryDir m_directory;
+    int m_links = 0;
 };
+
+QString RoasterTest::newLink()
+{
+    return m_directory.filePath(QStringLiteral("di145-%1").arg(++m_links));
+}
 
 void RoasterTest::init()
 {
@@ -126,6 +148,183 @@ void RoasterTest::emptyRoaster()
     QVERIFY(!roaster.endBatchAction()->isEnabled());
     QCOMPARE(roaster.startBatchAction()->text(), QStringLiteral("Start Batch"));
     QCOMPARE(roaster.endBatchAction()->text(), QStringLiteral("End Batch"));
+}
+
+void RoasterTest::indicatorsAndColumnsFromSettings()
+{
+    Roaster roaster(m_fixture.key);
+    QCOMPARE(roaster.devices().size(), 1);
+    QCOMPARE(roaster.devices().first()->channelCount(), 2);
+
+    const QList<ComponentModel*>& indicators = *roaster.indicators();
+    QCOMPARE(indicators.size(), 3);
+    QVERIFY(qobject_cast<TimerIndicatorModel*>(indicators.at(0)));
+    QStringList titles;
+    for (int i = 1; i < indicators.size(); ++i) {
+        auto* indicator = qobject_cast<ValueIndicatorModel*>(indicators.at(i));
+        QVERIFY(indicator);
+        titles.append(indicator->title());
+    }
+    QCOMPARE(titles, (QStringList{QStringLiteral("Bean"), QStringLiteral("Gas")}));
+
+    Batch* live = roaster.getLiveBatch();
+    QStringList names;
+    QList<SeriesType> types;
+    for (int i = 0; i < live->columns(); ++i) {
+        names.append(live->columnName(i));
+        types.append(live->columnType(i));
+    }
+    QCOMPARE(names, (QStringList{QStringLiteral("Bean"), QStringLiteral("Bean Rate"), QStringLiteral("Gas"),
+                                 QStringLiteral("Note")}));
+    QCOMPARE(types, (QList<SeriesType>{Series_Temperature, Series_RelativeTemperature, Series_Control,
+                                       Series_Annotation}));
+    QCOMPARE(live->color(0), QColor(Qt::blue));
+    QCOMPARE(live->color(1), QColor(Qt::darkGreen));
+    QVERIFY(!live->color(2).isValid());
+}
+
+void RoasterTest::channelsFeedTheirTransformers()
+{
+    Roaster roaster(m_fixture.key);
+    Device* device = roaster.devices().first();
+    auto* bean = qobject_cast<ValueIndicatorModel*>(roaster.indicators()->at(1));
+    auto* gas = qobject_cast<ValueIndicatorModel*>(roaster.indicators()->at(2));
+    const qint64 now = roaster.operationClock()->current();
+    // Input 1 is the device's first channel, input 3 its second.
+    device->getChannel(0)->input(Measurement{now - 20, 401.5});
+    device->getChannel(1)->input(Measurement{now - 10, 37});
+    emit roaster.tick(now);
+    QCOMPARE(bean->value(), 401.5);
+    QCOMPARE(gas->value(), 37.0);
+
+    // Only a running batch records; its first point is the last value seen.
+    QCOMPARE(roaster.getLiveBatch()->getColumn(0)->maxTime(), 0);
+    QVERIFY(!roaster.getLiveBatch()->untranslatedValue(0, 0).isValid());
+    roaster.startBatch();
+    QCOMPARE(roaster.getLiveBatch()->untranslatedValue(0, 0).toDouble(), 401.5);
+    QCOMPARE(roaster.getLiveBatch()->untranslatedValue(0, 2).toDouble(), 37.0);
+    roaster.endBatch();
+}
+
+void RoasterTest::fullBatchOnTheSimulator()
+{
+    // One wave per enabled input: 1 and 3.
+    Di145SimulatorProcess unit(newLink(), {"--rate", "50", "--wave", "ramp:200:300:10", "--wave", "constant:42"});
+    QVERIFY(unit.start());
+    m_fixture.port = unit.linkPath();
+    m_fixture.measurementInterval = 50;
+    m_fixture.write();
+    Roaster roaster(m_fixture.key);
+    auto* bean = qobject_cast<ValueIndicatorModel*>(roaster.indicators()->at(1));
+    auto* gas = qobject_cast<ValueIndicatorModel*>(roaster.indicators()->at(2));
+    QTRY_VERIFY_WITH_TIMEOUT(bean->value() > 200, 5000);
+    QTRY_COMPARE(gas->value(), 42.0);
+    QCOMPARE(unit.log().filter(QStringLiteral("command")).first(), QStringLiteral("command H0C5S1"));
+
+    std::unique_ptr<QPushButton> button(newButton(roaster, 2));
+    QSignalSpy recordingTimes(&roaster, &Roaster::newRecordingTime);
+    roaster.startBatch();
+    QTest::qWait(1300);
+    button->click();
+    QTest::qWait(1000);
+    roaster.endBatch();
+    QVERIFY(recordingTimes.count() > 20);
+
+    Batch* live = roaster.getLiveBatch();
+    const qint64 end = live->getColumn(0)->maxTime();
+    QVERIFY(end >= 2200);
+    const QList<Note> notes = liveNotes(roaster);
+    QCOMPARE(notes.size(), 2);
+    QCOMPARE(notes.at(0).text, QStringLiteral("Crack 1 (A)"));
+    QVERIFY(notes.at(0).time >= 1300 && notes.at(0).time < end);
+    QCOMPARE(notes.at(1).text, QStringLiteral("End"));
+    QCOMPARE(notes.at(1).time, end);
+    // The ramp rises, so does the recording; the control input holds.
+    QVERIFY(live->untranslatedValue(end, 0).toDouble() > live->untranslatedValue(0, 0).toDouble());
+    QCOMPARE(live->untranslatedValue(1000, 2).toDouble(), 42.0);
+
+    // The saved profile, element by element.
+    const QString path = m_directory.filePath(QStringLiteral("profile.xml"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        roaster.exportXml(&file);
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd() && xml.tokenType() != QXmlStreamReader::DTD) {
+        xml.readNext();
+    }
+    QCOMPARE(xml.text().toString().trimmed(), QStringLiteral("<!DOCTYPE roastlog3.0>"));
+    QVERIFY(xml.readNextStartElement());
+    QCOMPARE(xml.name().toString(), QStringLiteral("roastlog"));
+    const QList<std::pair<QString, QString>> declarations = {
+        {"tempseries", "Bean"}, {"tempseries", "Bean Rate"}, {"controlseries", "Gas"}, {"noteseries", "Note"}};
+    for (const auto& [element, name] : declarations) {
+        QVERIFY(xml.readNextStartElement());
+        QCOMPARE(xml.name().toString(), element);
+        QCOMPARE(xml.attributes().value(QStringLiteral("name")).toString(), name);
+        xml.skipCurrentElement();
+    }
+    QVERIFY(xml.readNextStartElement());
+    QCOMPARE(xml.name().toString(), QStringLiteral("roast"));
+
+    QList<qint64> expectedTimes;
+    for (qint64 g = 0; g <= end; g += 1000) {
+        expectedTimes.append(g);
+    }
+    for (const Note& note : notes) {
+        if (note.time % 1000 != 0) {
+            expectedTimes.append(note.time);
+        }
+    }
+    std::sort(expectedTimes.begin(), expectedTimes.end());
+    int tuples = 0;
+    while (xml.readNextStartElement()) {
+        QCOMPARE(xml.name().toString(), QStringLiteral("tuple"));
+        QVERIFY(tuples < expectedTimes.size());
+        const qint64 time = expectedTimes.at(tuples++);
+        QVERIFY(xml.readNextStartElement());
+        QCOMPARE(xml.name().toString(), QStringLiteral("time"));
+        QCOMPARE(xml.readElementText(), formatSerializedTime(time));
+        const QList<std::pair<QString, int>> values = {{"temperature", 0}, {"temperature", 1}, {"control", 2}};
+        for (const auto& [element, column] : values) {
+            QVERIFY(xml.readNextStartElement());
+            QCOMPARE(xml.name().toString(), element);
+            QCOMPARE(xml.attributes().value(QStringLiteral("series")).toString(), live->columnName(column));
+            QCOMPARE(xml.attributes().hasAttribute(QStringLiteral("relative")), column == 1);
+            const QVariant value = live->untranslatedValue(time, column);
+            QCOMPARE(xml.readElementText(), value.isValid() ? value.toString() : QString());
+        }
+        const QVariant note = live->untranslatedValue(time, 3);
+        if (note.isValid()) {
+            QVERIFY(xml.readNextStartElement());
+            QCOMPARE(xml.name().toString(), QStringLiteral("annotation"));
+            QCOMPARE(xml.attributes().value(QStringLiteral("series")).toString(), QStringLiteral("Note"));
+            QCOMPARE(xml.readElementText(), note.toString());
+        }
+        QVERIFY(!xml.readNextStartElement());
+    }
+    QCOMPARE(tuples, expectedTimes.size());
+    QVERIFY(!xml.hasError());
+}
+
+void RoasterTest::destroyingStopsTheDevices()
+{
+    Di145SimulatorProcess unit(newLink(), {"--rate", "200"});
+    QVERIFY(unit.start());
+    m_fixture.port = unit.linkPath();
+    m_fixture.write();
+    auto* roaster = new Roaster(m_fixture.key);
+    auto* bean = qobject_cast<ValueIndicatorModel*>(roaster->indicators()->at(1));
+    QSignalSpy values(bean, &ValueIndicatorModel::valueChanged);
+    QTRY_VERIFY(values.count() > 3);
+    delete roaster;
+    // The worker has sent its stop and closed the port before the roaster,
+    // and with it the clock the worker reads, was gone.
+    QTRY_COMPARE(unit.log().filter(QStringLiteral("command")),
+                 (QStringList{QStringLiteral("command H0C5S1"), QStringLiteral("command S0")}));
 }
 
 void RoasterTest::graphsFromSettings()
