@@ -31,7 +31,7 @@ public:
 
     // How long past the window a channel's newest reading may lie before
     // the channel counts as stopped.
-    static const qint64 staleMargin = 2000;
+    static constexpr qint64 staleMargin = 2000;
 
 signals:
     void newData(Measurement measurement);

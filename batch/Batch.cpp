@@ -188,7 +188,7 @@ void Batch::loadBatch(QIODevice* d)
     if (hadColumns) {
         emit columnsChanged(0);
     }
-    if (d) {
-        RoastLogReader(this).read(d);
+    if (d && RoastLogReader(this).read(d)) {
+        emit batchLoaded();
     }
 }

@@ -50,12 +50,12 @@ qint64 RoastLogReader::parseTime(const QString& text)
     return time <= maximumTime ? time : -1;
 }
 
-void RoastLogReader::read(QIODevice* device)
+bool RoastLogReader::read(QIODevice* device)
 {
     QXmlStreamReader xml(device);
     while (xml.readNext() != QXmlStreamReader::DTD) {
         if (xml.hasError() || xml.atEnd()) {
-            return;
+            return false;
         }
     }
     // Columns the reader makes belong to the batch; see Batch.
@@ -67,10 +67,10 @@ void RoastLogReader::read(QIODevice* device)
         m_series.insert(QString(), bean);
         m_batch->addColumn(bean);
     } else if (!readDeclarations(xml)) {
-        return;
+        return false;
     }
     m_batch->addColumn(m_notes);
-    readTuples(xml);
+    return readTuples(xml);
 }
 
 bool RoastLogReader::readDeclarations(QXmlStreamReader& xml)
@@ -109,19 +109,18 @@ void RoastLogReader::declare(const QString& name, bool control)
     m_batch->addColumn(column);
 }
 
-void RoastLogReader::readTuples(QXmlStreamReader& xml)
+bool RoastLogReader::readTuples(QXmlStreamReader& xml)
 {
     qint64 current = 0;
     int noteCount = 0;
     for (;;) {
         if (xml.atEnd()) {
             m_notes->input(Note{current, QStringLiteral("End")});
-            emit m_batch->batchLoaded();
-            return;
+            return true;
         }
         xml.readNext();
         if (xml.hasError()) {
-            return;
+            return false;
         }
         if (!xml.isStartElement()) {
             continue;
@@ -130,18 +129,18 @@ void RoastLogReader::readTuples(QXmlStreamReader& xml)
         if (name == QLatin1String("time")) {
             const qint64 time = parseTime(xml.readElementText());
             if (xml.hasError()) {
-                return;
+                return false;
             }
             // Lookups bisect on ascending times, so a time out of the
             // writer's form or order is treated as a fault in the document.
             if (time < current) {
-                return;
+                return false;
             }
             current = time;
         } else if (name == QLatin1String("annotation")) {
             const QString text = xml.readElementText();
             if (xml.hasError()) {
-                return;
+                return false;
             }
             if (noteCount < maximumNotes) {
                 ++noteCount;
@@ -153,7 +152,7 @@ void RoastLogReader::readTuples(QXmlStreamReader& xml)
             if (!column) {
                 xml.skipCurrentElement();
                 if (xml.hasError()) {
-                    return;
+                    return false;
                 }
                 continue;
             }
@@ -162,7 +161,7 @@ void RoastLogReader::readTuples(QXmlStreamReader& xml)
             }
             const QString text = xml.readElementText();
             if (xml.hasError()) {
-                return;
+                return false;
             }
             if (!text.isEmpty()) {
                 double value = text.toDouble();

@@ -18,13 +18,14 @@ class RoastLogReader
 public:
     explicit RoastLogReader(Batch* batch);
 
-    void read(QIODevice* device);
+    // True when the document was read to its end.
+    bool read(QIODevice* device);
 
     // Limits that keep a hostile document from making the batch, and every
     // view that follows it, unboundedly large or slow.
-    static const int maximumColumns = 128;
-    static const int maximumNotes = 1000;
-    static const qint64 maximumTime = 24LL * 60 * 60 * 1000;
+    static constexpr int maximumColumns = 128;
+    static constexpr int maximumNotes = 1000;
+    static constexpr qint64 maximumTime = 24LL * 60 * 60 * 1000;
 
     // Reads "minutes:seconds.milliseconds" as written by the writer; -1 when
     // the text is not in that form or lies beyond maximumTime.
@@ -32,7 +33,7 @@ public:
 
 private:
     bool readDeclarations(QXmlStreamReader& xml);
-    void readTuples(QXmlStreamReader& xml);
+    bool readTuples(QXmlStreamReader& xml);
     void declare(const QString& name, bool control);
 
     Batch* m_batch;

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QXmlStreamReader>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -131,6 +132,7 @@ private slots:
     void writes();
     void roundTrips_data();
     void roundTrips();
+    void nonFiniteValuesAreWrittenEmpty();
     void loadingKeepsRemovedColumnsAlive();
     void limitsHostileDocuments();
 };
@@ -434,6 +436,25 @@ void RoastLogTest::roundTrips()
         qobject_cast<NoteColumn*>(loaded.getColumn(3))->input(n);
     }
     QCOMPARE(loaded.serialize(), document);
+}
+
+void RoastLogTest::nonFiniteValuesAreWrittenEmpty()
+{
+    Batch batch;
+    ValueColumn column(QStringLiteral("BT"));
+    batch.addColumn(&column);
+    column.input(Measurement{0, 1e300});
+    column.input(Measurement{1000, std::numeric_limits<double>::quiet_NaN()});
+    column.input(Measurement{2000, -std::numeric_limits<double>::infinity()});
+    column.input(Measurement{3000, 5e-324});
+    const QByteArray document = batch.serialize();
+    QVERIFY(document.contains("<temperature series=\"BT\">1e+300</temperature>"));
+    QCOMPARE(document.count("<temperature series=\"BT\"></temperature>"), 2);
+
+    Batch loaded;
+    load(loaded, document);
+    QCOMPARE(summary(loaded), QStringLiteral("BT:1[0=1e+300,3000=4.94066e-324];Note:4[3000=End]"));
+    QCOMPARE(qobject_cast<ValueColumn*>(loaded.getColumn(0))->measurements().constLast().value, 5e-324);
 }
 
 void RoastLogTest::loadingKeepsRemovedColumnsAlive()
