@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -94,13 +95,28 @@ void DatabaseConfigWindow::saveSettings()
         settings.setValue(UserNameKey, m_userEdit->text());
         // Once the credential store holds the password, a clear-text copy
         // left by an older set-up would only expose it.
+        // An empty password leaves no entry, so that no stale one is used and
+        // a connection without password needs no credential store at all.
         QString error;
-        if (PasswordStore::writePassword(m_hostEdit->text(), m_databaseEdit->text(),
-                                         m_userEdit->text(), m_passwordEdit->text(), &error)) {
+        const bool stored =
+            m_passwordEdit->text().isEmpty()
+                ? PasswordStore::deletePassword(m_hostEdit->text(), m_databaseEdit->text(),
+                                                m_userEdit->text(), &error)
+                : PasswordStore::writePassword(m_hostEdit->text(), m_databaseEdit->text(),
+                                               m_userEdit->text(), m_passwordEdit->text(),
+                                               &error);
+        if (stored) {
             settings.remove(PasswordKey);
         } else {
+            // Saving goes on without the password rather than keeping it in
+            // clear text; the user must know it was not kept.
             qWarning() << "The database password could not be stored in the credential store:"
                        << error;
+            auto* message = new QMessageBox(
+                QMessageBox::Warning, tr("Password not saved"),
+                tr("The password could not be stored in the credential store: %1").arg(error));
+            message->setAttribute(Qt::WA_DeleteOnClose);
+            message->show();
         }
     }
     if (auto* application = qobject_cast<Application*>(QCoreApplication::instance())) {

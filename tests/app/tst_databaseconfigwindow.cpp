@@ -27,6 +27,7 @@ private slots:
     void failedTestIsOnlyLogged();
     void saveStoresThePasswordAndDropsTheClearText();
     void saveWithEmptyHost();
+    void clearedPasswordLeavesNoEntry();
 
 private:
     struct Fields {
@@ -195,6 +196,28 @@ void TestDatabaseConfigWindow::saveWithEmptyHost()
     QVERIFY(settings.contains("database/hostName"));
     QCOMPARE(settings.value("database/hostName").toString(), QString());
     PasswordStore::deletePassword(QString(), m_database->databaseName(), m_database->superUser());
+}
+
+void TestDatabaseConfigWindow::clearedPasswordLeavesNoEntry()
+{
+    m_database->writeSettings();
+    QSettings settings;
+    settings.setValue("database/password", "clear text");
+    settings.sync();
+    const QString host = m_database->hostName();
+    const QString name = m_database->databaseName();
+    const QString user = m_database->superUser();
+    QVERIFY(PasswordStore::writePassword(host, name, user, "old"));
+
+    auto* window = new DatabaseConfigWindow;
+    QCOMPARE(fields(*window).password->text(), QStringLiteral("old"));
+    fields(*window).password->clear();
+    button(*window, "Save Settings")->click();
+
+    QCOMPARE(int(PasswordStore::readPassword(host, name, user).status),
+             int(PasswordStore::Status::NotFound));
+    settings.sync();
+    QVERIFY(!settings.contains("database/password"));
 }
 
 MARVOK_APPLICATION_TEST_MAIN(TestDatabaseConfigWindow)
