@@ -5,6 +5,7 @@
 #include "acquisition/LinearSplineInterpolator.h"
 #include "acquisition/RoasterSettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 Transformer::Transformer(const QString& group)
@@ -82,7 +83,10 @@ double Transformer::round(double value) const
 
 bool Transformer::isStale(qint64 time) const
 {
-    return !window.isEmpty() && time - window.constLast().time > windowLength + staleMargin;
+    // A negative window (only a hand edit stores one) must not silence the
+    // channel for good.
+    const qint64 limit = std::max<qint64>(windowLength, 0) + staleMargin;
+    return !window.isEmpty() && time - window.constLast().time > limit;
 }
 
 void Transformer::input(Measurement m)

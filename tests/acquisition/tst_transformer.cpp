@@ -212,6 +212,9 @@ void TransformerTest::ticks_data()
     QTest::newRow("quiet time follows the window")
         << QVariantMap{{QStringLiteral("SmoothingWindow"), 5}}
         << "r 1000 10, r 2000 20, t 9000, t 9001" << "v 9000 90, r 9000 10";
+    QTest::newRow("negative window counts as none")
+        << QVariantMap{{QStringLiteral("SmoothingWindow"), -5}}
+        << "r 1000 10, r 2000 20, t 3000, t 4001" << "v 3000 30, r 3000 10";
     QTest::newRow("one stale reading goes quiet too")
         << none << "r 1000 10, t 1250, t 3000, t 3001" << "v 1250 10, v 3000 10, r 3000 0";
     QTest::newRow("readings return")
