@@ -1,0 +1,54 @@
+#ifndef ROASTINGWINDOW_H
+#define ROASTINGWINDOW_H
+
+#include "app/MarvokWindow.h"
+
+class QCloseEvent;
+class QMenu;
+class QSplitter;
+class QTableView;
+class QTimer;
+class Roaster;
+class TimerDisplay;
+
+// The operator's screen at the roaster: indicators, control buttons, the
+// batch table and the graphs of one roaster, with the menus that drive it.
+// Several windows may show one roaster; each keeps it alive while open.
+class RoastingWindow : public MarvokWindow
+{
+    Q_OBJECT
+
+public:
+    explicit RoastingWindow(Roaster* roaster);
+
+    Roaster* getMachine() const;
+
+public slots:
+    void openFile();
+    void saveFile();
+    void autoScrollTable();
+    void setTitle(QString title);
+    void restoreTableColumnWidths();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    QWidget* buildLowerPart();
+    void buildIndicators();
+    void setDefaultSizes();
+    void restoreLayout();
+    QString layoutGroup() const;
+
+    Roaster* m_roaster;
+    QTableView* m_table;
+    QTimer* m_autoScrollTimer;
+    QSplitter* m_centralSplit;
+    QSplitter* m_indicatorsSplit;
+    QSplitter* m_dataViewsSplit;
+    QSplitter* m_graphsSplit;
+    TimerDisplay* m_timerDisplay = nullptr;
+};
+
+#endif

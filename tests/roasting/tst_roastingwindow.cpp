@@ -1,0 +1,343 @@
+#include "support/RoasterFixture.h"
+#include "support/TestMain.h"
+
+#include "acquisition/Roaster.h"
+#include "batch/Batch.h"
+#include "batch/MultiBatchModel.h"
+#include "batch/ValueColumn.h"
+#include "roasting/EmptyDisplay.h"
+#include "roasting/GraphWidget.h"
+#include "roasting/RoastingWindow.h"
+#include "roasting/TimerDisplay.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QTableView>
+
+#include <memory>
+
+namespace {
+
+QMenu* menuNamed(QWidget* parent, const QString& title)
+{
+    for (QMenu* menu : parent->findChildren<QMenu*>()) {
+        if (menu->title() == title) {
+            return menu;
+        }
+    }
+    return nullptr;
+}
+
+QAction* entry(QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+// The entries of a menu as text, separators as "-".
+QStringList entries(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    return texts;
+}
+
+QByteArray referenceProfile()
+{
+    Batch batch;
+    auto* column = new ValueColumn(QStringLiteral("Bean"));
+    column->setParent(&batch);
+    batch.addColumn(column);
+    for (int s = 0; s <= 60; ++s) {
+        column->input(Measurement{s * 1000, 212.0 + s});
+    }
+    return batch.serialize();
+}
+
+void loadReference(Roaster* roaster, const QString& title)
+{
+    QByteArray document = referenceProfile();
+    QBuffer buffer(&document);
+    buffer.open(QIODevice::ReadOnly);
+    roaster->loadBatch(&buffer, title);
+}
+
+QList<QSplitter*> splittersOf(RoastingWindow* window)
+{
+    auto* central = qobject_cast<QSplitter*>(window->centralWidget());
+    auto* indicators = qobject_cast<QSplitter*>(central->widget(0));
+    QSplitter* dataViews = central->widget(1)->findChild<QSplitter*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* graphs = qobject_cast<QSplitter*>(dataViews->widget(1));
+    return {central, indicators, dataViews, graphs};
+}
+
+} // namespace
+
+class RoastingWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void layoutFollowsTheRoaster();
+    void menusAndShortcuts();
+    void menuEntriesDriveTheRoaster();
+    void titleFollowsTheProfile();
+    void splitterStatesPerRoaster();
+    void columnWidths();
+    void closingKeepsTheRoasterForOtherWindows();
+
+private:
+    RoasterFixture m_fixture;
+};
+
+void RoastingWindowTest::init()
+{
+    IsolatedSettings::clear();
+    m_fixture = RoasterFixture();
+    m_fixture.write();
+}
+
+void RoastingWindowTest::layoutFollowsTheRoaster()
+{
+    auto* roaster = new Roaster(m_fixture.key);
+    std::unique_ptr<RoastingWindow> window(new RoastingWindow(roaster));
+    QCOMPARE(window->getMachine(), roaster);
+    const QList<QSplitter*> splitters = splittersOf(window.get());
+    for (QSplitter* splitter : splitters) {
+        QVERIFY(splitter);
+        QCOMPARE(splitter->handleWidth(), 3);
+    }
+    QCOMPARE(splitters.at(0)->orientation(), Qt::Vertical);
+    QCOMPARE(splitters.at(1)->orientation(), Qt::Horizontal);
+    QVERIFY(!splitters.at(1)->childrenCollapsible());
+    QCOMPARE(splitters.at(2)->orientation(), Qt::Horizontal);
+    QCOMPARE(splitters.at(3)->orientation(), Qt::Vertical);
+
+    // Indicators between two placeholders, the timer first.
+    QSplitter* indicators = splitters.at(1);
+    QCOMPARE(indicators->count(), roaster->indicators()->size() + 2);
+    QVERIFY(qobject_cast<EmptyDisplay*>(indicators->widget(0)));
+    QVERIFY(qobject_cast<TimerDisplay*>(indicators->widget(1)));
+    QVERIFY(qobject_cast<EmptyDisplay*>(indicators->widget(indicators->count() - 1)));
+
+    auto* table = qobject_cast<QTableView*>(splitters.at(2)->widget(0));
+    QVERIFY(table);
+    QCOMPARE(table->model(), roaster->batchesModel());
+    QCOMPARE(table->selectionMode(), QAbstractItemView::NoSelection);
+    QCOMPARE(table->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(splitters.at(3)->count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(qobject_cast<GraphWidget*>(splitters.at(3)->widget(i)));
+    }
+
+    QStringList buttons;
+    for (QPushButton* button : splitters.at(0)->widget(1)->findChildren<QPushButton*>()) {
+        buttons.append(button->text());
+    }
+    QCOMPARE(buttons, (QStringList{QStringLiteral("Start Batch"), QStringLiteral("End Batch"),
+                                   QStringLiteral("First Crack")}));
+}
+
+void RoastingWindowTest::menusAndShortcuts()
+{
+    auto* roaster = new Roaster(m_fixture.key);
+    std::unique_ptr<RoastingWindow> window(new RoastingWindow(roaster));
+    QStringList titles;
+    for (QAction* action : window->menuBar()->actions()) {
+        titles.append(action->text());
+    }
+    // Other menus (the reports) may stand between the tools and the settings.
+    QCOMPARE(titles.first(), QStringLiteral("&File"));
+    QCOMPARE(titles.at(1), QStringLiteral("&Batch"));
+    QCOMPARE(titles.at(2), QStringLiteral("&Tools"));
+    QCOMPARE(titles.last(), QStringLiteral("&Settings"));
+
+    QMenu* file = menuNamed(window.get(), QStringLiteral("&File"));
+    QCOMPARE(entries(file), (QStringList{"&Open", "&Save", "-", "&Quit"}));
+    QCOMPARE(entry(file, "&Open")->shortcut(), QKeySequence(QKeySequence::Open));
+    QCOMPARE(entry(file, "&Save")->shortcut(), QKeySequence(QKeySequence::Save));
+    QCOMPARE(entry(file, "&Quit")->shortcut(), QKeySequence(QKeySequence::Quit));
+
+    QMenu* batch = menuNamed(window.get(), QStringLiteral("&Batch"));
+    QCOMPARE(entries(batch), (QStringList{"&New Batch", "-", "Start Batch", "Stop Batch", "-", "Clear"}));
+    QCOMPARE(entry(batch, "&New Batch")->shortcut(), QKeySequence(QKeySequence::New));
+    QCOMPARE(entry(batch, "Start Batch")->shortcut(), QKeySequence());
+    QCOMPARE(entry(batch, "Clear")->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
+
+    QMenu* tools = menuNamed(window.get(), QStringLiteral("&Tools"));
+    QCOMPARE(entries(tools), (QStringList{"Immediate Translation", "Reset Translation"}));
+    QCOMPARE(entry(tools, "Immediate Translation")->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
+    QCOMPARE(entry(tools, "Reset Translation")->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
+
+    QMenu* settings = menuNamed(window.get(), QStringLiteral("&Settings"));
+    QCOMPARE(entries(settings), (QStringList{"Table &Resolution", "Temperature Units"}));
+    QCOMPARE(entries(menuNamed(window.get(), QStringLiteral("Table &Resolution"))),
+             (QStringList{"1 second", "5 seconds", "10 seconds", "15 seconds", "30 seconds", "1 minute"}));
+    QMenu* units = menuNamed(window.get(), QStringLiteral("Temperature Units"));
+    QCOMPARE(entries(units), (QStringList{"C", "F"}));
+    QVERIFY(!entry(units, "C")->isCheckable());
+}
+
+void RoastingWindowTest::menuEntriesDriveTheRoaster()
+{
+    auto* roaster = new Roaster(m_fixture.key);
+    std::unique_ptr<RoastingWindow> window(new RoastingWindow(roaster));
+    QMenu* batch = menuNamed(window.get(), QStringLiteral("&Batch"));
+    entry(batch, "Start Batch")->trigger();
+    QVERIFY(roaster->isRecording());
+    entry(batch, "Stop Batch")->trigger();
+    QVERIFY(!roaster->isRecording());
+
+    loadReference(roaster, QStringLiteral("plan.xml"));
+    MultiBatchModel* model = roaster->batchesModel();
+    entry(menuNamed(window.get(), QStringLiteral("Table &Resolution")), "5 seconds")->trigger();
+    QCOMPARE(model->timeForRow(1), 5000);
+    entry(menuNamed(window.get(), QStringLiteral("Table &Resolution")), "1 minute")->trigger();
+    QCOMPARE(model->timeForRow(1), 60000);
+
+    // The reference column follows the live columns in the table.
+    const int beanColumn = model->columnCount() - 2;
+    QCOMPARE(model->headerData(beanColumn, Qt::Horizontal).toString(), QStringLiteral("Bean"));
+    QCOMPARE(model->data(model->index(0, beanColumn)).toDouble(), 212.0);
+    entry(menuNamed(window.get(), QStringLiteral("Temperature Units")), "C")->trigger();
+    QCOMPARE(model->data(model->index(0, beanColumn)).toDouble(), 100.0);
+    entry(menuNamed(window.get(), QStringLiteral("Temperature Units")), "F")->trigger();
+    QCOMPARE(model->data(model->index(0, beanColumn)).toDouble(), 212.0);
+
+    entry(batch, "Clear")->trigger();
+    QCOMPARE(roaster->windowTitle(), QString());
+    QCOMPARE(roaster->getReferenceBatch()->untranslatedMaxTime(), 0);
+}
+
+void RoastingWindowTest::titleFollowsTheProfile()
+{
+    auto* roaster = new Roaster(m_fixture.key);
+    std::unique_ptr<RoastingWindow> first(new RoastingWindow(roaster));
+    QCOMPARE(first->windowTitle(), QStringLiteral("Roasting Window - Marvok"));
+    loadReference(roaster, QStringLiteral("plan.xml"));
+    std::unique_ptr<RoastingWindow> second(new RoastingWindow(roaster));
+    QCOMPARE(first->windowTitle(), QStringLiteral("plan.xml - Marvok"));
+    QCOMPARE(second->windowTitle(), QStringLiteral("plan.xml - Marvok"));
+    roaster->clearAll();
+    QCOMPARE(second->windowTitle(), QStringLiteral("Roasting Window - Marvok"));
+}
+
+void RoastingWindowTest::splitterStatesPerRoaster()
+{
+    RoasterFixture other;
+    other.key = QStringLiteral("fedcba9876543210fedcba9876543210");
+    other.write();
+
+    auto* roaster = new Roaster(m_fixture.key);
+    // Keeps the roaster alive between its windows, as the launcher does.
+    auto keeper = std::make_unique<QObject>();
+    roaster->addUser(keeper.get());
+    auto* window = new RoastingWindow(roaster);
+    window->resize(1200, 900);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QList<QSplitter*> defaults = splittersOf(window);
+    // The table gets 400 of every 1000 of the width, the graphs 600.
+    const QList<int> dataSizes = defaults.at(2)->sizes();
+    QVERIFY(qAbs(dataSizes.at(0) * 600 - dataSizes.at(1) * 400) < 600 * 5);
+    const QList<int> graphSizes = defaults.at(3)->sizes();
+    QVERIFY(graphSizes.at(0) > 4 * graphSizes.at(1));
+
+    defaults.at(2)->setSizes({700, 300});
+    defaults.at(3)->setSizes({300, 300, 300});
+    QList<QByteArray> saved;
+    for (QSplitter* splitter : defaults) {
+        saved.append(splitter->saveState());
+    }
+    QPointer<RoastingWindow> closed(window);
+    window->close();
+    QTRY_VERIFY(!closed);
+
+    auto* again = new RoastingWindow(roaster);
+    const QList<QSplitter*> restored = splittersOf(again);
+    for (int i = 0; i < restored.size(); ++i) {
+        QCOMPARE(restored.at(i)->saveState(), saved.at(i));
+    }
+    QSettings settings;
+    QVERIFY(settings.contains(QStringLiteral("RoastingWindow/%1/timerSplit").arg(m_fixture.key)));
+
+    auto* otherRoaster = new Roaster(other.key);
+    std::unique_ptr<RoastingWindow> fresh(new RoastingWindow(otherRoaster));
+    QVERIFY(splittersOf(fresh.get()).at(2)->saveState() != saved.at(2));
+    delete again;
+    keeper.reset();
+}
+
+void RoastingWindowTest::columnWidths()
+{
+    auto* roaster = new Roaster(m_fixture.key);
+    auto* window = new RoastingWindow(roaster);
+    auto* table = window->findChild<QTableView*>();
+    const int columns = roaster->batchesModel()->columnCount();
+    QVERIFY(columns >= 2);
+    for (int c = 0; c < columns; ++c) {
+        QCOMPARE(table->columnWidth(c), 80);
+    }
+    table->setColumnWidth(0, 123);
+    table->setColumnHidden(1, true);
+    window->close();
+    delete window;
+
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("RoastingWindow/%1/tableColumnWidths").arg(m_fixture.key));
+    QCOMPARE(settings.value(QStringLiteral("0")).toInt(), 123);
+    QVERIFY(!settings.contains(QStringLiteral("1")));
+    settings.endGroup();
+
+    // A stored 0 reads as the default width too.
+    settings.setValue(QStringLiteral("RoastingWindow/%1/tableColumnWidths/2").arg(m_fixture.key), 0);
+    roaster = new Roaster(m_fixture.key);
+    std::unique_ptr<RoastingWindow> reopened(new RoastingWindow(roaster));
+    table = reopened->findChild<QTableView*>();
+    QCOMPARE(table->columnWidth(0), 123);
+    QCOMPARE(table->columnWidth(1), 80);
+    QCOMPARE(table->columnWidth(2), 80);
+
+    // New columns, from a loaded profile, get their stored or default widths.
+    settings.setValue(QStringLiteral("RoastingWindow/%1/tableColumnWidths/%2").arg(m_fixture.key).arg(columns), 55);
+    loadReference(roaster, QStringLiteral("plan.xml"));
+    QCOMPARE(table->columnWidth(columns), 55);
+    QCOMPARE(table->columnWidth(columns + 1), 80);
+}
+
+void RoastingWindowTest::closingKeepsTheRoasterForOtherWindows()
+{
+    QPointer<Roaster> roaster = new Roaster(m_fixture.key);
+    auto* first = new RoastingWindow(roaster);
+    auto* second = new RoastingWindow(roaster);
+    roaster->startBatch();
+    first->close();
+    delete first;
+    QVERIFY(roaster);
+    QVERIFY(roaster->isRecording());
+    for (QPushButton* button : second->findChildren<QPushButton*>()) {
+        if (button->text() == QLatin1String("End Batch")) {
+            button->click();
+        }
+    }
+    QVERIFY(!roaster->isRecording());
+    delete second;
+    // The windows were its only users.
+    QVERIFY(!roaster);
+}
+
+MARVOK_TEST_MAIN(RoastingWindowTest)
+#include "tst_roastingwindow.moc"
