@@ -70,9 +70,13 @@ private slots:
     void productionSummary();
     void sentAgainRunsAgain();
     void terminatedBackendIsRetried();
+    void revokedPrivilegeRunsFourTimes();
+    void closeFinishesQueuedRequests();
+    void newBatchDataWithoutItemsPrivilege();
 
 private:
     RequestResult run(RequestInfo& request);
+    QString connectAsNewRole(const QStringList& grants);
     bool seedStock();
 
     std::unique_ptr<TestDatabase> m_database;
@@ -434,6 +438,93 @@ void StorageWorkerTest::terminatedBackendIsRetried()
     QCOMPARE(result.errorType, 0);
     QCOMPARE(load.retries(), 1);
     QCOMPARE(result.value(0, 0, 1).toString(), QStringLiteral("profile.xml"));
+}
+
+// Reconnects the storage thread as a fresh role that holds only the grants
+// given, for statements that fail on a missing privilege.
+QString StorageWorkerTest::connectAsNewRole(const QStringList& grants)
+{
+    const QString role = m_database->createRole();
+    if (role.isEmpty()) {
+        return role;
+    }
+    for (const QString& grant : grants) {
+        if (!m_database->exec(grant.arg(role))) {
+            qWarning("%s", qPrintable(m_database->errorString()));
+            return QString();
+        }
+    }
+    m_database->writeSettings(role);
+    m_storage->sendReset();
+    return role;
+}
+
+void StorageWorkerTest::revokedPrivilegeRunsFourTimes()
+{
+    QVERIFY(m_database->exec(QStringLiteral("CREATE TABLE runs (backend int)")));
+    QVERIFY(m_database->exec(QStringLiteral("CREATE TABLE secret (x int)")));
+    const QString role = connectAsNewRole({QStringLiteral("GRANT INSERT ON runs TO %1"),
+                                           QStringLiteral("GRANT SELECT ON secret TO %1"),
+                                           QStringLiteral("REVOKE SELECT ON secret FROM %1")});
+    QVERIFY(!role.isEmpty());
+
+    RequestInfo request(Request_CustomQueries);
+    request.setArguments({
+        QVariantList{QStringLiteral("INSERT INTO runs SELECT pg_backend_pid()")},
+        QVariantList{QStringLiteral("SELECT x FROM secret")},
+    });
+    const RequestResult result = run(request);
+    QCOMPARE(result.errorType, 2);
+    QCOMPARE(result.errorCode, QStringLiteral("42501"));
+    QCOMPARE(result.errorDetails, QStringLiteral("Custom query failed: SELECT x FROM secret"));
+    QVERIFY(result.errorMessage.contains(QStringLiteral("permission denied")));
+    // The statement before the failing one keeps its table.
+    QCOMPARE(result.tables.size(), 1);
+    QCOMPARE(request.retries(), 3);
+    // Four runs, each on a connection of its own: three reconnects.
+    QCOMPARE(m_database->value(QStringLiteral("SELECT count(*) FROM runs")).toInt(), 4);
+    QCOMPARE(m_database->value(QStringLiteral("SELECT count(DISTINCT backend) FROM runs")).toInt(), 4);
+
+    // The count is never reset: sent again, the request has no retry left.
+    const RequestResult again = run(request);
+    QCOMPARE(again.errorCode, QStringLiteral("42501"));
+    QCOMPARE(request.retries(), 3);
+    QCOMPARE(m_database->value(QStringLiteral("SELECT count(*) FROM runs")).toInt(), 5);
+}
+
+void StorageWorkerTest::newBatchDataWithoutItemsPrivilege()
+{
+    QVERIFY(seedStock());
+    const QString role = connectAsNewRole({QStringLiteral("GRANT SELECT ON coffees TO %1"),
+                                           QStringLiteral("GRANT SELECT ON lb_bag_conversion TO %1")});
+    QVERIFY(!role.isEmpty());
+
+    RequestInfo request(Request_NewBatchData);
+    const RequestResult result = run(request);
+    QCOMPARE(result.errorType, 2);
+    QCOMPARE(result.errorCode, QStringLiteral("42501"));
+    QCOMPARE(request.retries(), 3);
+    QCOMPARE(result.tables.size(), 1);
+    QCOMPARE(result.tables.at(0).rowCount(), 2);
+    QCOMPARE(result.value(0, 1, 1).toString(), QStringLiteral("Kenya AA (1)"));
+}
+
+void StorageWorkerTest::closeFinishesQueuedRequests()
+{
+    QList<std::shared_ptr<RequestInfo>> requests;
+    for (int i = 0; i < 3; ++i) {
+        auto request = std::make_shared<RequestInfo>(Request_CustomQueries);
+        request->setArguments({QVariant(QVariantList{
+            QStringLiteral("SELECT pg_sleep(0.05), :i::int AS i"), QStringLiteral(":i"), i})});
+        requests.append(request);
+        m_storage->sendRequest(request.get());
+    }
+    m_storage->close();
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(requests.at(i)->result().errorType, 0);
+        QCOMPARE(requests.at(i)->result().value(0, 0, 1).toInt(), i);
+    }
+    m_storage->close();
 }
 
 MARVOK_TEST_MAIN(StorageWorkerTest)

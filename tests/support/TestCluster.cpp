@@ -70,6 +70,16 @@ QString TestCluster::socketDirectory() const
     return m_clusterDirectory + QStringLiteral("/socket");
 }
 
+QString TestCluster::logFile() const
+{
+    return m_clusterDirectory + QStringLiteral("/server.log");
+}
+
+QString TestCluster::dataDirectory() const
+{
+    return m_clusterDirectory + QStringLiteral("/data");
+}
+
 QString TestCluster::superUser() const
 {
     QProcess process;

@@ -28,6 +28,10 @@ public:
 
     QString socketDirectory() const;
     QString superUser() const;
+    // The server's log file.
+    QString logFile() const;
+    // Where its configuration files (pg_hba.conf) are.
+    QString dataDirectory() const;
 
 private:
     bool run(const QString& command);

@@ -1,0 +1,277 @@
+#include "storage/PasswordStore.h"
+#include "storage/RequestInfo.h"
+#include "storage/StorageInterface.h"
+#include "support/RequestWaiter.h"
+#include "support/TestCluster.h"
+#include "support/TestDatabase.h"
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+QList<QVariant> saveArguments()
+{
+    return {QStringLiteral("profile.xml"), QByteArray("<roastlog/>"),
+            QStringLiteral("2024-03-01 09:15:00"), QStringLiteral("{1}"), QStringLiteral("{10}"),
+            10.0, 10, 8.5, QString(), 1, QStringLiteral("00:12:00"), false,
+            QStringLiteral("Anna"), false};
+}
+
+// A server socket that takes connections into its backlog and never
+// answers them, as a host that has stopped responding.
+class SilentServer
+{
+public:
+    explicit SilentServer(const QString& path)
+        : m_socket(::socket(AF_UNIX, SOCK_STREAM, 0))
+    {
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        if (m_socket < 0 || size_t(name.size()) >= sizeof(address.sun_path)) {
+            return;
+        }
+        qstrcpy(address.sun_path, name.constData());
+        m_listening = ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0
+            && ::listen(m_socket, 16) == 0;
+    }
+    ~SilentServer()
+    {
+        if (m_socket >= 0) {
+            ::close(m_socket);
+        }
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+
+    bool isListening() const { return m_listening; }
+
+private:
+    int m_socket;
+    bool m_listening = false;
+};
+
+} // namespace
+
+// Faults of the server and of the connection itself, on a cluster of the
+// test's own that it may stop.
+class StorageConnectionTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void serverStopped_data();
+    void serverStopped();
+    void connectionTestIsNotRetried();
+    void recoversWhenServerReturns();
+    void closeFinishesQueuedRequestsWhileServerIsDown();
+    void passwordFromCredentialStore();
+    void unansweredConnectGivesUp();
+
+private:
+    RequestResult run(RequestInfo& request);
+
+    TestCluster m_cluster;
+    std::unique_ptr<TestDatabase> m_database;
+    std::unique_ptr<StorageInterface> m_storage;
+};
+
+void StorageConnectionTest::initTestCase()
+{
+    QVERIFY2(m_cluster.start(), qPrintable(m_cluster.errorString()));
+}
+
+void StorageConnectionTest::init()
+{
+    QVERIFY2(m_cluster.start(), qPrintable(m_cluster.errorString()));
+    m_database = std::make_unique<TestDatabase>(m_cluster.socketDirectory(), m_cluster.superUser());
+    QVERIFY2(m_database->create(), qPrintable(m_database->errorString()));
+    m_storage = std::make_unique<StorageInterface>();
+    RequestInfo ready;
+    QVERIFY(sendAndWait(*m_storage, ready));
+}
+
+void StorageConnectionTest::cleanup()
+{
+    m_storage.reset();
+    QVERIFY2(m_cluster.start(), qPrintable(m_cluster.errorString()));
+    m_database.reset();
+    QSettings().remove(QStringLiteral("database"));
+}
+
+RequestResult StorageConnectionTest::run(RequestInfo& request)
+{
+    if (!sendAndWait(*m_storage, request)) {
+        qFatal("A storage request did not finish");
+    }
+    return request.result();
+}
+
+void StorageConnectionTest::serverStopped_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QList<QVariant>>("arguments");
+    QTest::newRow("custom queries")
+        << int(Request_CustomQueries)
+        << QList<QVariant>{QVariant(QVariantList{QStringLiteral("SELECT 1")})};
+    QTest::newRow("new batch data") << int(Request_NewBatchData) << QList<QVariant>{};
+    QTest::newRow("save batch") << int(Request_SaveBatch) << saveArguments();
+    QTest::newRow("load profile") << int(Request_LoadProfile) << QList<QVariant>{1};
+    QTest::newRow("production summary")
+        << int(Request_ProductionSummary)
+        << QList<QVariant>{QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")};
+}
+
+void StorageConnectionTest::serverStopped()
+{
+    QFETCH(int, kind);
+    QFETCH(QList<QVariant>, arguments);
+    QVERIFY2(m_cluster.stop(), qPrintable(m_cluster.errorString()));
+
+    RequestInfo request(static_cast<RequestType>(kind));
+    request.setArguments(arguments);
+    const RequestResult result = run(request);
+    // The later attempts meet a closed connection, whose statements fail
+    // without an error of their own; the failure must still be reported.
+    QCOMPARE(result.errorType, 1);
+    QVERIFY(!result.errorMessage.isEmpty());
+    QCOMPARE(request.retries(), 3);
+    QVERIFY(result.tables.isEmpty());
+}
+
+void StorageConnectionTest::connectionTestIsNotRetried()
+{
+    QVERIFY2(m_cluster.stop(), qPrintable(m_cluster.errorString()));
+    RequestInfo request(Request_ConnectionTest);
+    const RequestResult result = run(request);
+    // The driver tells the lost connection as a failed statement.
+    QCOMPARE(result.errorType, 2);
+    QVERIFY(!result.errorMessage.isEmpty());
+    QCOMPARE(result.errorDetails, QStringLiteral("Connection test failed."));
+    QCOMPARE(request.retries(), 0);
+}
+
+void StorageConnectionTest::recoversWhenServerReturns()
+{
+    QVERIFY2(m_cluster.stop(), qPrintable(m_cluster.errorString()));
+    RequestInfo failed(Request_SaveBatch);
+    failed.setArguments(saveArguments());
+    QCOMPARE(run(failed).errorType, 1);
+
+    QVERIFY2(m_cluster.start(), qPrintable(m_cluster.errorString()));
+    RequestInfo save(Request_SaveBatch);
+    save.setArguments(saveArguments());
+    const RequestResult result = run(save);
+    QCOMPARE(result.errorType, 0);
+    QCOMPARE(save.retries(), 1);
+    QCOMPARE(m_database->value(QStringLiteral("SELECT count(*) FROM roasting_log")).toInt(), 1);
+    QCOMPARE(m_database->value(QStringLiteral("SELECT count(*) FROM files")).toInt(), 1);
+
+    // A reset after the outage needs no retry at all.
+    m_storage->sendReset();
+    RequestInfo test(Request_ConnectionTest);
+    QCOMPARE(run(test).errorType, 0);
+}
+
+void StorageConnectionTest::closeFinishesQueuedRequestsWhileServerIsDown()
+{
+    RequestInfo before(Request_CustomQueries);
+    before.setArguments({QVariant(QVariantList{QStringLiteral("SELECT 42 AS answer")})});
+    QCOMPARE(run(before).value(0, 0, 0).toInt(), 42);
+
+    QVERIFY2(m_cluster.stop(), qPrintable(m_cluster.errorString()));
+    RequestInfo first(Request_LoadProfile);
+    first.setArguments({1});
+    RequestInfo second(Request_NewBatchData);
+    m_storage->sendRequest(&first);
+    m_storage->sendRequest(&second);
+    m_storage->close();
+    QCOMPARE(first.result().errorType, 1);
+    QCOMPARE(first.retries(), 3);
+    QCOMPARE(second.result().errorType, 1);
+    QCOMPARE(second.retries(), 3);
+    m_storage->close();
+}
+
+void StorageConnectionTest::passwordFromCredentialStore()
+{
+    const QString role = m_database->createRole();
+    QVERIFY2(!role.isEmpty(), qPrintable(m_database->errorString()));
+    QVERIFY(m_database->exec(QStringLiteral("ALTER ROLE %1 PASSWORD 'roast-secret'").arg(role)));
+
+    QFile hba(QDir(m_cluster.dataDirectory()).filePath(QStringLiteral("pg_hba.conf")));
+    QVERIFY(hba.open(QIODevice::ReadOnly));
+    const QByteArray trusting = hba.readAll();
+    hba.close();
+    QVERIFY(hba.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    hba.write(QStringLiteral("local all %1 trust\nlocal all all scram-sha-256\n")
+                  .arg(m_cluster.superUser())
+                  .toUtf8());
+    hba.close();
+    QVERIFY(m_database->exec(QStringLiteral("SELECT pg_reload_conf()")));
+    const auto restoreTrust = qScopeGuard([&] {
+        if (hba.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            hba.write(trusting);
+            hba.close();
+        }
+        m_database->exec(QStringLiteral("SELECT pg_reload_conf()"));
+        PasswordStore::deletePassword(m_database->hostName(), m_database->databaseName(), role);
+    });
+    m_database->writeSettings(role);
+
+    const auto connects = [this] {
+        m_storage->sendReset();
+        RequestInfo test(Request_ConnectionTest);
+        return run(test).errorType == 0;
+    };
+    QVERIFY(!connects());
+
+    QVERIFY(PasswordStore::writePassword(m_database->hostName(), m_database->databaseName(), role,
+                                         QStringLiteral("roast-secret")));
+    QVERIFY(connects());
+
+    // The settings key is used only when the store holds nothing.
+    QSettings().setValue(QStringLiteral("database/password"), QStringLiteral("wrong"));
+    QVERIFY(connects());
+    QVERIFY(PasswordStore::deletePassword(m_database->hostName(), m_database->databaseName(), role));
+    QVERIFY(!connects());
+    QSettings().setValue(QStringLiteral("database/password"), QStringLiteral("roast-secret"));
+    QVERIFY(connects());
+}
+
+void StorageConnectionTest::unansweredConnectGivesUp()
+{
+    m_storage.reset();
+    QTemporaryDir directory;
+    SilentServer silent(QDir(directory.path()).filePath(QStringLiteral(".s.PGSQL.5432")));
+    QVERIFY(silent.isListening());
+    QSettings settings;
+    settings.setValue(QStringLiteral("database/hostName"), directory.path());
+    settings.setValue(QStringLiteral("database/databaseName"), QStringLiteral("unanswered"));
+    settings.setValue(QStringLiteral("database/userName"), m_cluster.superUser());
+    settings.sync();
+
+    StorageInterface storage;
+    RequestInfo test(Request_ConnectionTest);
+    QVERIFY(sendAndWait(storage, test, 60000));
+    QCOMPARE(test.result().errorType, 1);
+    storage.close();
+}
+
+MARVOK_TEST_MAIN(StorageConnectionTest)
+#include "tst_storageconnection.moc"
