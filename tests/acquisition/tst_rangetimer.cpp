@@ -74,6 +74,8 @@ private slots:
     void notesMustMatchExactly();
     void activeRangeEndsWithTheBatch();
     void liveDurationFollowsTheClock();
+    void liveFiguresAtChosenTimes_data();
+    void liveFiguresAtChosenTimes();
     void clearingTheLiveBatchClearsTheLiveFigures();
     void partnerFollowsItsOwnChannel();
     void partnerIsBuiltFromTheSameRoaster();
@@ -368,9 +370,131 @@ void RangeTimerTest::liveDurationFollowsTheClock()
 {
     LiveFixture fixture({{"name", "Roast"}, {"showRate", false}});
     QSignalSpy texts(&fixture.timer, &RangeTimer::textChanged);
-    QTRY_COMPARE_WITH_TIMEOUT(fixture.timer.text(), QStringLiteral("Roast: 0:01/-"), 3000);
-    QVERIFY(fixture.timer.liveDurationMs() >= 1000);
+    // The refresh timer alone brings the text up to the clock.
+    fixture.clock.setReference(fixture.clock.reference() - 65000);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.timer.text(), QStringLiteral("Roast: 1:05/-"), 2000);
     QCOMPARE(texts.last().at(0).toString(), fixture.timer.text());
+}
+
+// Puts the clock at a chosen reading, as if that much time had passed.
+static void setClockAt(Clock& clock, qint64 milliseconds)
+{
+    clock.setReference(clock.elapsed() - milliseconds);
+}
+
+// One step of a scripted batch: at a clock reading (batch start at
+// batchStart), a reading of the Bean channel, a note, or a refresh.
+struct LiveStep
+{
+    qint64 at = 0;
+    enum Kind { Reading, NoteText, Refresh } kind = Refresh;
+    double value = 0.0;
+    QString text;
+};
+using Script = QList<LiveStep>;
+Q_DECLARE_METATYPE(LiveStep)
+
+static const qint64 batchStart = 1000000;
+
+void RangeTimerTest::liveFiguresAtChosenTimes_data()
+{
+    QTest::addColumn<QVariantMap>("range");
+    QTest::addColumn<QVariantMap>("partnerRange");
+    QTest::addColumn<Script>("script");
+    QTest::addColumn<QString>("text");
+
+    const Script drying{{240000, LiveStep::Refresh, 0, {}}};
+    QTest::newRow("four minutes into a batch-start range")
+        << QVariantMap{{"name", "Drying"}, {"channel", "Bean"}, {"endCondition", 1},
+                       {"endValue", 300}, {"showRate", false}}
+        << QVariantMap{} << drying << QStringLiteral("Drying: 4:00/-");
+
+    // 10 up over 60 s is 5.0 per 30 s.
+    const Script rise{{0, LiveStep::Reading, 200, {}},
+                      {30000, LiveStep::Reading, 205, {}},
+                      {60000, LiveStep::Reading, 210, {}},
+                      {60000, LiveStep::Refresh, 0, {}},
+                      {60250, LiveStep::Reading, 210, {}}};
+    QTest::newRow("live rate")
+        << QVariantMap{{"name", "Rise"}, {"channel", "Bean"}, {"endCondition", 1},
+                       {"endValue", 300}}
+        << QVariantMap{} << rise << QStringLiteral("Rise: 1:00/- | 5.0/-");
+
+    // Ended at 90 s of a batch now 360 s old: 25 %, still falling.
+    const Script share{{0, LiveStep::Reading, 200, {}},
+                       {90000, LiveStep::Reading, 310, {}},
+                       {360000, LiveStep::Refresh, 0, {}}};
+    QTest::newRow("share keeps falling after the end")
+        << QVariantMap{{"name", "Early"}, {"channel", "Bean"}, {"endCondition", 1},
+                       {"endValue", 300}, {"showRate", false}, {"showPercent", true}}
+        << QVariantMap{} << share << QStringLiteral("Early: 1:30/- | 25.0%/-");
+
+    // Drying ran 120 s; development from 420 s, now 180 s in a 600 s batch:
+    // 180 of the 480 s outside drying.
+    const Script development{{120000, LiveStep::NoteText, 0, QStringLiteral("Dry End")},
+                             {420000, LiveStep::NoteText, 0, QStringLiteral("First Crack")},
+                             {600000, LiveStep::Refresh, 0, {}}};
+    const QVariantMap partner{{"name", "Drying"}, {"channel", "Bean"}, {"endCondition", 2},
+                              {"endNote", "Dry End"}};
+    QTest::newRow("modified percentage, exclude")
+        << QVariantMap{{"name", "Development"}, {"channel", "Bean"}, {"startCondition", 2},
+                       {"startNote", "First Crack"}, {"showRate", false},
+                       {"showModifiedPercent", true}, {"mpMode", 1}, {"mpRange", "partner"}}
+        << partner << development << QStringLiteral("Development: 3:00/- | 37.5%/-");
+
+    // Substituting the partner's plan of 0 s (no reference) leaves its live
+    // 120 s out as well.
+    QTest::newRow("modified percentage, substitute")
+        << QVariantMap{{"name", "Development"}, {"channel", "Bean"}, {"startCondition", 2},
+                       {"startNote", "First Crack"}, {"showRate", false},
+                       {"showModifiedPercent", true}, {"mpMode", 0}, {"mpRange", "partner"}}
+        << partner << development << QStringLiteral("Development: 3:00/- | 37.5%/-");
+
+    // The partner takes the whole batch so far: nothing is left to share.
+    const Script whole{{600000, LiveStep::Refresh, 0, {}}};
+    QTest::newRow("modified percentage over nothing")
+        << QVariantMap{{"name", "All"}, {"showRate", false}, {"showModifiedPercent", true},
+                       {"mpMode", 1}, {"mpRange", "partner"}}
+        << QVariantMap{{"name", "Also all"}} << whole << QStringLiteral("All: 10:00/- | -/-");
+}
+
+void RangeTimerTest::liveFiguresAtChosenTimes()
+{
+    QFETCH(QVariantMap, range);
+    QFETCH(QVariantMap, partnerRange);
+    QFETCH(Script, script);
+    QFETCH(QString, text);
+
+    if (!partnerRange.isEmpty()) {
+        writeRange(QStringLiteral("partner"), partnerRange);
+    }
+    QElapsedTimer elapsed;
+    elapsed.start();
+    Clock clock(&elapsed);
+    HandBuiltBatch live;
+    RangeTimer timer(writeRange(QStringLiteral("k1"), range), false);
+    timer.setLiveBatch(&live.batch);
+    timer.setClock(&clock);
+    setClockAt(clock, batchStart);
+    timer.receiveBatchReset(batchStart);
+    timer.recordingChanged(true);
+
+    for (const LiveStep& step : script) {
+        setClockAt(clock, batchStart + step.at);
+        switch (step.kind) {
+        case LiveStep::Reading:
+            live.bean.input({step.at, step.value});
+            break;
+        case LiveStep::NoteText:
+            live.notes.input({step.at, step.text});
+            break;
+        case LiveStep::Refresh:
+            timer.updateTimer();
+            timer.updatePercentage();
+            break;
+        }
+    }
+    QCOMPARE(timer.text(), text);
 }
 
 void RangeTimerTest::clearingTheLiveBatchClearsTheLiveFigures()
