@@ -13,4 +13,6 @@ cmake --build "$build" --parallel "$jobs" >/dev/null
 
 export QT_QPA_PLATFORM=offscreen
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$root/tests/tsan/qt.supp ${TSAN_OPTIONS:-}"
-timeout 300 "$build/rangetimerthreads_tsan"
+# Without address randomisation: kernels with many random mmap bits place
+# mappings where this sanitizer's runtime cannot work.
+timeout 300 setarch "$(uname -m)" -R "$build/rangetimerthreads_tsan"
