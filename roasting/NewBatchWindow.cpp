@@ -1,0 +1,485 @@
+#include "roasting/NewBatchWindow.h"
+
+#include "acquisition/Roaster.h"
+#include "app/Application.h"
+#include "batch/Batch.h"
+#include "roasting/DeleteButtonDelegate.h"
+#include "roasting/GreenItemDelegate.h"
+#include "roasting/GreenSelectionModel.h"
+#include "storage/RequestInfo.h"
+#include "storage/StorageInterface.h"
+#include "util/TextHelpers.h"
+#include "widgets/NumericEdit.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int ItemName = 0;
+constexpr int ItemId = 1;
+constexpr int ItemPlan = 2;
+constexpr int ItemGreenIds = 3;
+constexpr int ItemGreenWeights = 4;
+constexpr int GreenColumns = 4;
+
+const QString SettingsGroup = QStringLiteral("NewBatchWindow");
+const QString WidthsGroup = QStringLiteral("NewBatchWindow/tableColumnWidths");
+
+// PostgreSQL reads "mm:ss.zzz" only below one hour, so the duration travels
+// as a number of seconds, which it reads at any length.
+QString intervalText(qint64 milliseconds)
+{
+    return QStringLiteral("%1.%2 seconds")
+        .arg(milliseconds / 1000)
+        .arg(milliseconds % 1000, 3, 10, QLatin1Char('0'));
+}
+
+// The driver hands a NULL over as a typed null value, whose text would be
+// "0" for a number.
+QString text(const QVariant& value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+QList<QStandardItem*> itemRow(const QStringList& texts)
+{
+    QList<QStandardItem*> row;
+    for (const QString& text : texts) {
+        row.append(new QStandardItem(text));
+    }
+    return row;
+}
+
+Application* application()
+{
+    return qobject_cast<Application*>(QCoreApplication::instance());
+}
+
+} // namespace
+
+NewBatchWindow::NewBatchWindow()
+    : MarvokWindow(SettingsGroup)
+    , m_itemChooser(new QComboBox)
+    , m_items(new QStandardItemModel(this))
+    , m_green(new GreenSelectionModel(this))
+    , m_roastedWeight(new NumericEdit)
+    , m_notes(new QTextEdit)
+    , m_approval(new QCheckBox(tr("Approved")))
+    , m_plan(new QCheckBox(tr("Save as Plan")))
+    , m_greenDelegate(new GreenItemDelegate(this))
+    , m_deleteDelegate(new DeleteButtonDelegate(this))
+{
+    m_itemChooser->setObjectName(QStringLiteral("itemChooser"));
+    m_roastedWeight->setObjectName(QStringLiteral("roastedWeight"));
+    m_approval->setChecked(true);
+    buildMenus();
+
+    m_items->appendRow(itemRow({QString(), QString(), QString(), QString(), QString()}));
+    m_itemChooser->setModel(m_items);
+    setTitle();
+    connect(m_itemChooser, &QComboBox::currentTextChanged, this, &NewBatchWindow::setTitle);
+
+    m_greenTable = buildGreenTable();
+    sendNewBatchDataRequest();
+
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+
+    auto* itemRowLayout = new QHBoxLayout;
+    itemRowLayout->addWidget(new QLabel(tr("Roasted Coffee:")));
+    itemRowLayout->addWidget(m_itemChooser, 1);
+    layout->addLayout(itemRowLayout);
+    layout->addWidget(m_greenTable);
+
+    auto* profileRow = new QHBoxLayout;
+    m_loadProfileButton = new QPushButton(tr("Load Profile"));
+    m_noProfileButton = new QPushButton(tr("No Profile"));
+    profileRow->addWidget(m_loadProfileButton);
+    profileRow->addWidget(m_noProfileButton);
+    layout->addLayout(profileRow);
+
+    auto* weightRow = new QHBoxLayout;
+    const auto groupOf = [](const QString& title, QWidget* content) {
+        auto* box = new QGroupBox(title);
+        auto* boxLayout = new QVBoxLayout(box);
+        boxLayout->addWidget(content);
+        return box;
+    };
+    m_greenTotal = new QLabel(QString::number(0.0, 'f', 2));
+    m_loss = new QLabel;
+    m_greenTotal->setObjectName(QStringLiteral("greenTotal"));
+    m_loss->setObjectName(QStringLiteral("loss"));
+    weightRow->addWidget(groupOf(tr("Green Weight"), m_greenTotal));
+    weightRow->addWidget(groupOf(tr("Roasted Weight"), m_roastedWeight));
+    weightRow->addWidget(groupOf(tr("% Loss"), m_loss));
+    layout->addLayout(weightRow);
+
+    layout->addWidget(m_approval);
+    layout->addWidget(m_plan);
+    layout->addWidget(new QLabel(tr("Notes")));
+    layout->addWidget(m_notes);
+    m_message = new QLabel;
+    m_message->setObjectName(QStringLiteral("message"));
+    m_message->setWordWrap(true);
+    layout->addWidget(m_message);
+    m_saveButton = new QPushButton(QStringLiteral("Save"));
+    layout->addWidget(m_saveButton);
+    setCentralWidget(central);
+
+    connect(m_saveButton, &QPushButton::clicked, this, &NewBatchWindow::saveBatch);
+    connect(m_loadProfileButton, &QPushButton::clicked, this, &NewBatchWindow::loadProfile);
+    connect(m_noProfileButton, &QPushButton::clicked, this, &NewBatchWindow::noProfile);
+    connect(m_itemChooser, &QComboBox::currentIndexChanged, this, &NewBatchWindow::itemChosen);
+    connect(m_green, &GreenSelectionModel::totalWeightChanged, this, [this](double total) {
+        m_greenTotal->setText(QString::number(total, 'f', 2));
+        updateLoss();
+    });
+    connect(m_roastedWeight, &QLineEdit::textChanged, this, &NewBatchWindow::updateLoss);
+    updateLoss();
+}
+
+NewBatchWindow::~NewBatchWindow() = default;
+
+void NewBatchWindow::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    QAction* save = file->addAction(tr("&Save"));
+    save->setShortcut(QKeySequence::Save);
+    connect(save, &QAction::triggered, this, &NewBatchWindow::saveFile);
+    file->addSeparator();
+    QAction* quit = file->addAction(tr("&Quit"));
+    quit->setShortcut(QKeySequence::Quit);
+    connect(quit, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
+
+    QMenu* batch = menuBar()->addMenu(tr("&Batch"));
+    QAction* newBatch = batch->addAction(tr("&New Batch"));
+    newBatch->setShortcut(QKeySequence::New);
+    connect(newBatch, &QAction::triggered, this, [this] {
+        auto* window = new NewBatchWindow;
+        window->setRoaster(m_roaster);
+        window->show();
+    });
+}
+
+QTableView* NewBatchWindow::buildGreenTable()
+{
+    auto* table = new QTableView;
+    table->setModel(m_green);
+    table->setItemDelegateForColumn(1, m_greenDelegate);
+    table->setItemDelegateForColumn(0, m_deleteDelegate);
+    QSettings settings;
+    settings.beginGroup(WidthsGroup);
+    for (int column = 0; column < GreenColumns; ++column) {
+        const QString key = QString::number(column);
+        if (settings.contains(key)) {
+            table->setColumnWidth(column, settings.value(key).toInt());
+        }
+    }
+    settings.endGroup();
+    connect(table->horizontalHeader(), &QHeaderView::geometriesChanged, this,
+            &NewBatchWindow::storeColumnWidths);
+    // A column resized by hand does not always change the header's geometry.
+    connect(table->horizontalHeader(), &QHeaderView::sectionResized, this,
+            &NewBatchWindow::storeColumnWidths);
+    return table;
+}
+
+void NewBatchWindow::storeColumnWidths()
+{
+    QSettings settings;
+    settings.beginGroup(WidthsGroup);
+    for (int column = 0; column < GreenColumns; ++column) {
+        const int width = m_greenTable->columnWidth(column);
+        if (width != 0) {
+            settings.setValue(QString::number(column), width);
+        }
+    }
+    settings.endGroup();
+}
+
+RequestInfo* NewBatchWindow::sendRequest(RequestType type, const QList<QVariant>& arguments)
+{
+    // The storage thread may still hold the request after this window has
+    // gone, so the request is released on its own reply, not with the window.
+    auto* request = new RequestInfo(type);
+    request->setArguments(arguments);
+    connect(request, &RequestInfo::requestFinished, request, &QObject::deleteLater);
+    return request;
+}
+
+void NewBatchWindow::sendNewBatchDataRequest()
+{
+    RequestInfo* request = sendRequest(Request_NewBatchData, {});
+    connect(request, &RequestInfo::requestFinished, this, &NewBatchWindow::newBatchDataReceived);
+    application()->getStorageInterface()->sendRequest(request);
+}
+
+void NewBatchWindow::newBatchDataReceived(const RequestResult& result)
+{
+    if (result.errorType != 0 || result.tables.size() < 2) {
+        qDebug() << "Error: " << result.errorType;
+        qDebug() << result.errorMessage;
+        return;
+    }
+    const ResultTable& items = result.tables.at(0);
+    for (int row = 0; row < items.rowCount(); ++row) {
+        m_items->appendRow(itemRow({text(items.value(row, 1)), text(items.value(row, 0)),
+                                    text(items.value(row, 2)), text(items.value(row, 3)),
+                                    text(items.value(row, 4))}));
+    }
+    m_green->updateDisplayData(result.tables.at(1));
+    m_greenDelegate->updateDisplayData(result.tables.at(1));
+}
+
+QString NewBatchWindow::currentItemText(int column) const
+{
+    const QStandardItem* item = m_items->item(m_itemChooser->currentIndex(), column);
+    return item ? item->text() : QString();
+}
+
+void NewBatchWindow::itemChosen(int row)
+{
+    const QStandardItem* ids = m_items->item(row, ItemGreenIds);
+    const QStandardItem* weights = m_items->item(row, ItemGreenWeights);
+    m_green->fill(sqlArrayToList(ids ? ids->text() : QString()),
+                  sqlArrayToList(weights ? weights->text() : QString()));
+}
+
+void NewBatchWindow::loadProfile()
+{
+    RequestInfo* request = sendRequest(Request_LoadProfile, {currentItemText(ItemPlan).toInt()});
+    connect(request, &RequestInfo::requestFinished, this, &NewBatchWindow::profileReceived);
+    application()->getStorageInterface()->sendRequest(request);
+}
+
+void NewBatchWindow::profileReceived(const RequestResult& result)
+{
+    if (result.errorType != 0 || result.tables.isEmpty() || result.tables.at(0).rowCount() == 0
+        || !m_roaster) {
+        return;
+    }
+    QByteArray document = result.tables.at(0).value(0, 0).toByteArray();
+    QBuffer buffer(&document);
+    buffer.open(QIODevice::ReadOnly);
+    m_roaster->loadBatch(&buffer, result.tables.at(0).value(0, 1).toString());
+    registerWithRoaster();
+}
+
+void NewBatchWindow::noProfile()
+{
+    if (!m_roaster) {
+        return;
+    }
+    m_roaster->loadBatch(nullptr, QString());
+    registerWithRoaster();
+}
+
+bool NewBatchWindow::holdsBatch() const
+{
+    return m_durationMilliseconds >= 0;
+}
+
+void NewBatchWindow::registerWithRoaster()
+{
+    // A reply that arrives after the batch came in must not expose the
+    // unsaved batch to the next one.
+    if (holdsBatch()) {
+        return;
+    }
+    m_roaster->setBatchWindow(this);
+    showMessage(tr("Waiting for the batch: start and end it on the roaster."));
+}
+
+void NewBatchWindow::unregisterFromRoaster()
+{
+    if (m_roaster && m_roaster->getBatchWindow() == this) {
+        m_roaster->setBatchWindow(nullptr);
+    }
+}
+
+void NewBatchWindow::setTimestamp(QString t)
+{
+    if (t == m_timestamp) {
+        return;
+    }
+    m_timestamp = t;
+    emit timestampChanged(t);
+}
+
+QString NewBatchWindow::timestamp() const
+{
+    return m_timestamp;
+}
+
+void NewBatchWindow::setBatchData(Batch* batch)
+{
+    m_profile = batch->serialize();
+    m_durationMilliseconds = batch->untranslatedMaxTime();
+    m_duration = formatSerializedTime(m_durationMilliseconds);
+    // This window now holds a batch that is not saved yet: the roaster must
+    // not hand it the next one. The roaster goes on to append the range
+    // notes of this batch first, so the window leaves once that is done.
+    m_loadProfileButton->setEnabled(false);
+    m_noProfileButton->setEnabled(false);
+    QMetaObject::invokeMethod(this, &NewBatchWindow::unregisterFromRoaster, Qt::QueuedConnection);
+    showMessage(tr("Batch of %1 received.").arg(m_duration));
+}
+
+void NewBatchWindow::appendNote(QString note)
+{
+    m_notes->append(note);
+}
+
+void NewBatchWindow::setRoaster(Roaster* roaster)
+{
+    if (m_roaster == roaster) {
+        return;
+    }
+    if (m_roaster) {
+        unregisterFromRoaster();
+        m_roaster->removeUser(this);
+    }
+    m_roaster = roaster;
+    // A roaster that the launcher has replaced lives on while this window
+    // still uses it.
+    if (m_roaster) {
+        m_roaster->addUser(this);
+    }
+}
+
+void NewBatchWindow::setTitle()
+{
+    const QString item = m_itemChooser->currentText();
+    setWindowTitle(item.isEmpty() ? tr("New Batch - Marvok 2")
+                                  : tr("New Batch - %1 - Marvok 2").arg(item));
+}
+
+void NewBatchWindow::updateLoss()
+{
+    const double green = m_green->totalWeight();
+    if (green > 0) {
+        const double roasted = m_roastedWeight->value();
+        m_loss->setText(QStringLiteral("%1%").arg((green - roasted) / green * 100, 0, 'f', 2));
+    } else {
+        m_loss->clear();
+    }
+}
+
+void NewBatchWindow::saveFile()
+{
+    const QString fileName = QFileDialog::getSaveFileName(this, tr("Save Marvok XML file"));
+    if (fileName.isEmpty()) {
+        return;
+    }
+    QFile file(fileName);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(m_profile);
+        file.close();
+    }
+}
+
+QString NewBatchWindow::missingInput() const
+{
+    if (!m_roaster) {
+        return tr("This window has no roaster.");
+    }
+    if (!holdsBatch()) {
+        return m_roaster->getBatchWindow() == this
+                   ? tr("End the batch on the roaster before saving.")
+                   : tr("Choose \"Load Profile\" or \"No Profile\", then roast the batch.");
+    }
+    if (m_timestamp.isEmpty()) {
+        return tr("The batch has no start time: it was started before this window was "
+                  "waiting for it.");
+    }
+    bool ok = false;
+    if (currentItemText(ItemId).toLongLong(&ok) <= 0 || !ok) {
+        return tr("Choose the roasted coffee.");
+    }
+    const QString green = m_green->missingInput();
+    if (!green.isEmpty()) {
+        return green;
+    }
+    if (!m_roastedWeight->text().trimmed().isEmpty()
+        && (!m_roastedWeight->isValid() || m_roastedWeight->value() < 0)) {
+        return tr("The roasted weight must be a number of at least 0.");
+    }
+    return {};
+}
+
+void NewBatchWindow::saveBatch()
+{
+    if (m_saving) {
+        return;
+    }
+    const QString missing = missingInput();
+    if (!missing.isEmpty()) {
+        showMessage(missing);
+        return;
+    }
+    const QStringList arrays = mapToSqlArrays(m_green->selectionData());
+    const QList<QVariant> arguments{
+        QStringLiteral("%1 %2").arg(m_timestamp, m_itemChooser->currentText()),
+        m_profile,
+        m_timestamp,
+        arrays.at(0),
+        arrays.at(1),
+        m_green->totalWeight(),
+        currentItemText(ItemId),
+        m_roastedWeight->value(),
+        m_notes->toPlainText(),
+        m_roaster->databaseId(),
+        intervalText(m_durationMilliseconds),
+        m_approval->isChecked(),
+        application()->userName(),
+        m_plan->isChecked(),
+    };
+    RequestInfo* request = sendRequest(Request_SaveBatch, arguments);
+    connect(request, &RequestInfo::requestFinished, this, &NewBatchWindow::saveFinished);
+    m_saving = true;
+    m_saveButton->setEnabled(false);
+    showMessage(tr("Saving the batch..."));
+    application()->getStorageInterface()->sendRequest(request);
+}
+
+void NewBatchWindow::saveFinished(const RequestResult& result)
+{
+    m_saving = false;
+    if (result.errorType == 0) {
+        close();
+        return;
+    }
+    m_saveButton->setEnabled(true);
+    showMessage(tr("The batch was not saved (%1). Everything entered is kept: press Save to "
+                   "try again.")
+                    .arg(result.errorMessage.trimmed()));
+}
+
+void NewBatchWindow::showMessage(const QString& text)
+{
+    m_message->setText(text);
+}
+
+void NewBatchWindow::closeEvent(QCloseEvent* event)
+{
+    unregisterFromRoaster();
+    MarvokWindow::closeEvent(event);
+}

@@ -1,0 +1,103 @@
+#ifndef NEWBATCHWINDOW_H
+#define NEWBATCHWINDOW_H
+
+#include "app/MarvokWindow.h"
+#include "storage/RequestResult.h"
+#include "storage/RequestType.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QString>
+
+class Batch;
+class DeleteButtonDelegate;
+class GreenItemDelegate;
+class GreenSelectionModel;
+class NumericEdit;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+class QTextEdit;
+class RequestInfo;
+class Roaster;
+
+// Records one batch for the database: the roasted item, its green coffees
+// and weights, the roasted weight, notes, approval and the profile that the
+// roaster hands over when the batch ends.
+class NewBatchWindow : public MarvokWindow
+{
+    Q_OBJECT
+    Q_PROPERTY(QString timestamp READ timestamp WRITE setTimestamp NOTIFY timestampChanged)
+
+public:
+    NewBatchWindow();
+    ~NewBatchWindow() override;
+
+    void setRoaster(Roaster* roaster);
+    QString timestamp() const;
+
+signals:
+    void timestampChanged(QString timestamp);
+
+public slots:
+    void setTimestamp(QString t);
+    void setBatchData(Batch* batch);
+    void saveFile();
+    void setTitle();
+    void saveBatch();
+    void appendNote(QString note);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Empty when the window holds everything a save needs; otherwise what is
+    // still missing, as the window shows it.
+    QString missingInput() const;
+    bool holdsBatch() const;
+    void buildMenus();
+    QTableView* buildGreenTable();
+    void sendNewBatchDataRequest();
+    void newBatchDataReceived(const RequestResult& result);
+    void itemChosen(int row);
+    void loadProfile();
+    void profileReceived(const RequestResult& result);
+    void noProfile();
+    void registerWithRoaster();
+    void unregisterFromRoaster();
+    void saveFinished(const RequestResult& result);
+    void storeColumnWidths();
+    void updateLoss();
+    void showMessage(const QString& text);
+    QString currentItemText(int column) const;
+    RequestInfo* sendRequest(RequestType type, const QList<QVariant>& arguments);
+
+    QPointer<Roaster> m_roaster;
+    QComboBox* m_itemChooser;
+    QStandardItemModel* m_items;
+    GreenSelectionModel* m_green;
+    NumericEdit* m_roastedWeight;
+    QTextEdit* m_notes;
+    QCheckBox* m_approval;
+    QCheckBox* m_plan;
+    QString m_timestamp;
+    QString m_duration;
+    QByteArray m_profile;
+
+    qint64 m_durationMilliseconds = -1;
+    GreenItemDelegate* m_greenDelegate;
+    DeleteButtonDelegate* m_deleteDelegate;
+    QTableView* m_greenTable = nullptr;
+    QLabel* m_greenTotal = nullptr;
+    QLabel* m_loss = nullptr;
+    QLabel* m_message = nullptr;
+    QPushButton* m_loadProfileButton = nullptr;
+    QPushButton* m_noProfileButton = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    bool m_saving = false;
+};
+
+#endif
