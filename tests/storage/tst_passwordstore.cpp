@@ -3,7 +3,9 @@
 
 #include <QCoreApplication>
 #include <QSettings>
-#include <QSignalSpy>
+
+#include <memory>
+#include <QThread>
 
 namespace {
 
@@ -28,6 +30,8 @@ private slots:
     void storedPasswordWinsOverSettingsKey();
     void callbackWrite();
     void callbackDroppedWithContext();
+    void readSpinsNoEventLoop();
+    void readFromThreadWithoutEventLoop();
 };
 
 void PasswordStoreTest::cleanup()
@@ -132,6 +136,37 @@ void PasswordStoreTest::callbackDroppedWithContext()
                               QStringLiteral("gone"), 10000);
     QCoreApplication::processEvents();
     QVERIFY(!called);
+}
+
+void PasswordStoreTest::readSpinsNoEventLoop()
+{
+    QVERIFY(PasswordStore::writePassword(host(), QStringLiteral("beans"), QStringLiteral("roaster"),
+                                         QStringLiteral("quiet")));
+    // Work queued on the reading thread must not run inside the read, as it
+    // would in a nested event loop: the storage thread serves its requests
+    // strictly one after the other.
+    bool ran = false;
+    QMetaObject::invokeMethod(this, [&ran] { ran = true; }, Qt::QueuedConnection);
+    const PasswordStore::Outcome read =
+        PasswordStore::readPassword(host(), QStringLiteral("beans"), QStringLiteral("roaster"));
+    QCOMPARE(read.password, QStringLiteral("quiet"));
+    QVERIFY(!ran);
+    QCoreApplication::processEvents();
+    QVERIFY(ran);
+}
+
+void PasswordStoreTest::readFromThreadWithoutEventLoop()
+{
+    QVERIFY(PasswordStore::writePassword(host(), QStringLiteral("beans"), QStringLiteral("office"),
+                                         QStringLiteral("threaded")));
+    PasswordStore::Outcome read;
+    std::unique_ptr<QThread> thread(QThread::create([&read] {
+        read = PasswordStore::readPassword(host(), QStringLiteral("beans"), QStringLiteral("office"));
+    }));
+    thread->start();
+    QVERIFY(thread->wait(20000));
+    QCOMPARE(read.status, PasswordStore::Status::Found);
+    QCOMPARE(read.password, QStringLiteral("threaded"));
 }
 
 MARVOK_TEST_MAIN(PasswordStoreTest)
