@@ -3,25 +3,24 @@
 #include "acquisition/Channel.h"
 #include "acquisition/Clock.h"
 #include "acquisition/DI145Worker.h"
+#include "acquisition/RoasterSettings.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QSettings>
 #include <QtNumeric>
 
 DI145Interface::DI145Interface(Clock* clock, const QString& settingsGroup)
     : Device(clock, settingsGroup), m_clock(clock)
 {
-    QSettings settings;
-    settings.beginGroup(settingsGroup);
     int mask = 0;
-    for (int input = 1; input <= 4; ++input) {
-        if (settings.value(QStringLiteral("channel%1/enabled").arg(input), false).toBool()) {
+    for (int input = 1; input <= RoasterSettings::DI145ChannelKeys::ChannelCount; ++input) {
+        const QString group = RoasterSettings::di145ChannelGroup(settingsGroup, input);
+        if (RoasterSettings::di145Channel(group).enabled) {
             m_channels.append(new Channel);
             mask |= 1 << (input - 1);
         }
     }
-    const QString port = settings.value(QStringLiteral("port")).toString();
+    const QString port = RoasterSettings::device(settingsGroup).port;
 
     m_worker = new DI145Worker(port, startCommand(mask), m_clock);
     m_worker->moveToThread(&m_thread);

@@ -1,0 +1,242 @@
+#include "acquisition/Phidget22Wrapper.h"
+#include "support/MessageCapture.h"
+#include "support/Phidget22Simulation.h"
+#include "support/TestMain.h"
+
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace {
+const QString twoThermocouplesAndAVoltage = QStringLiteral(
+    "0 attach serial=5001 hubPort=0 channel=0 subclass=33 name=Thermocouple Input 0\n"
+    "0 attach serial=5001 hubPort=0 channel=1 subclass=33 name=Thermocouple Input 1\n"
+    "0 attach serial=7000 hubPort=2 channel=0 class=4 subclass=1 name=Voltage Input\n");
+
+struct Identity
+{
+    int channelClass;
+    int subclass;
+    int serial;
+    int hubPort;
+    int channel;
+    bool operator==(const Identity& other) const
+    {
+        return channelClass == other.channelClass && subclass == other.subclass && serial == other.serial
+            && hubPort == other.hubPort && channel == other.channel;
+    }
+};
+
+// Takes ownership of the copies the wrapper hands out.
+QList<Identity> identities(const QList<PhidgetChannelProperties*>& copies)
+{
+    QList<Identity> result;
+    for (PhidgetChannelProperties* properties : copies) {
+        result.append({properties->channelClass, properties->channelSubclass, properties->serialNumber,
+                       properties->hubPort, properties->channel});
+    }
+    qDeleteAll(copies);
+    return result;
+}
+}
+
+Q_DECLARE_METATYPE(Identity)
+
+class Phidget22WrapperTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void withoutLibrary();
+    void missingEntryPoint_data();
+    void missingEntryPoint();
+    void managerReportsAttachAndDetach();
+    void channelWhosePropertiesFailIsLeftOut();
+    void removeMatchesAllButTheName();
+    void managerFailures_data();
+    void managerFailures();
+    void minimumDataInterval_data();
+    void minimumDataInterval();
+};
+
+void Phidget22WrapperTest::withoutLibrary()
+{
+    Phidget22Simulation::pointAtNoLibrary();
+    MessageCapture capture;
+    Phidget22Wrapper wrapper;
+    QCOMPARE(capture.messages(), QStringList{"Phidget22 not installed"});
+    QVERIFY(!wrapper.available());
+    QVERIFY(wrapper.getChannelList(-1).isEmpty());
+}
+
+void Phidget22WrapperTest::missingEntryPoint_data()
+{
+    QTest::addColumn<QString>("variant");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("Phidget_setDataInterval") << "nosetdatainterval" << QStringList{"Symbol resolve error"};
+    // Resolving stops at the first missing name, so the later ones stay unset.
+    QTest::newRow("Phidget_getChannel")
+        << "nogetchannel" << QStringList{"Symbol resolve error", "Phidget_getMinDataInterval unresolved"};
+}
+
+void Phidget22WrapperTest::missingEntryPoint()
+{
+    QFETCH(QString, variant);
+    QFETCH(QStringList, messages);
+    Phidget22Simulation simulation(twoThermocouplesAndAVoltage, variant);
+    MessageCapture capture;
+    {
+        Phidget22Wrapper wrapper;
+        QSignalSpy changes(&wrapper, &Phidget22Wrapper::channelListChanged);
+        QVERIFY(!wrapper.available());
+        QTest::qWait(100);
+        QVERIFY(wrapper.getChannelList(-1).isEmpty());
+        QVERIFY(changes.isEmpty());
+    }
+    QCOMPARE(capture.messages(), messages);
+    QCOMPARE(simulation.callLog(), QStringList());
+}
+
+void Phidget22WrapperTest::managerReportsAttachAndDetach()
+{
+    Phidget22Simulation simulation(twoThermocouplesAndAVoltage
+                                   + "300 detach serial=5001 hubPort=0 channel=0\n"
+                                     "300 detach serial=4242 hubPort=0 channel=0\n");
+    auto wrapper = std::make_unique<Phidget22Wrapper>();
+    QSignalSpy changes(wrapper.get(), &Phidget22Wrapper::channelListChanged);
+    QVERIFY(wrapper->available());
+    QTRY_COMPARE(changes.size(), 3);
+
+    const Identity first{28, 33, 5001, 0, 0};
+    const Identity second{28, 33, 5001, 0, 1};
+    const Identity voltage{4, 1, 7000, 2, 0};
+    QCOMPARE(identities(wrapper->getChannelList(28)), (QList<Identity>{first, second}));
+    QCOMPARE(identities(wrapper->getChannelList(-1)), (QList<Identity>{first, second, voltage}));
+    QCOMPARE(identities(wrapper->getChannelList(99)), QList<Identity>{});
+    // Every call hands out new copies.
+    QList<PhidgetChannelProperties*> a = wrapper->getChannelList(28);
+    QList<PhidgetChannelProperties*> b = wrapper->getChannelList(28);
+    QVERIFY(a.constFirst() != b.constFirst());
+    QCOMPARE(QString::fromUtf8(a.constFirst()->channelName), QStringLiteral("Thermocouple Input 0"));
+    qDeleteAll(a);
+    qDeleteAll(b);
+
+    QTRY_COMPARE(changes.size(), 4);
+    QTest::qWait(100);
+    QCOMPARE(changes.size(), 4);
+    QCOMPARE(identities(wrapper->getChannelList(-1)), (QList<Identity>{second, voltage}));
+
+    wrapper.reset();
+    QCOMPARE(simulation.callLog("PhidgetManager_delete").size(), 1);
+}
+
+void Phidget22WrapperTest::channelWhosePropertiesFailIsLeftOut()
+{
+    Phidget22Simulation simulation(QStringLiteral(
+        "0 attach serial=1 hubPort=0 channel=0 badQuery=hubPort\n"
+        "0 attach serial=2 hubPort=0 channel=0\n"
+        "100 detach serial=1 hubPort=0 channel=0\n"));
+    MessageCapture capture;
+    {
+        Phidget22Wrapper wrapper;
+        QSignalSpy changes(&wrapper, &Phidget22Wrapper::channelListChanged);
+        QTRY_COMPARE(changes.size(), 1);
+        QTRY_COMPARE(simulation.callLog("Phidget_getChannel").size(), 3);
+        QTest::qWait(50);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(identities(wrapper.getChannelList(-1)), (QList<Identity>{{28, 33, 2, 0, 0}}));
+    }
+    // The six queries are all made; the failed one's code is the sum.
+    QCOMPARE(capture.messages(), (QStringList{"Faied to attach handler", "Error: 3"}));
+}
+
+void Phidget22WrapperTest::removeMatchesAllButTheName()
+{
+    Phidget22Simulation::pointAtNoLibrary();
+    MessageCapture capture;
+    Phidget22Wrapper wrapper;
+    QSignalSpy changes(&wrapper, &Phidget22Wrapper::channelListChanged);
+    static const char first[] = "first";
+    static const char second[] = "second";
+    wrapper.addChannelToList(new PhidgetChannelProperties{first, 28, 33, 10, 1, 2});
+    wrapper.addChannelToList(new PhidgetChannelProperties{second, 28, 33, 10, 1, 2});
+    wrapper.addChannelToList(new PhidgetChannelProperties{second, 28, 33, 10, 1, 3});
+    QCOMPARE(changes.size(), 3);
+
+    PhidgetChannelProperties other{nullptr, 28, 33, 10, 1, 2};
+    wrapper.removeChannelFromList(&other);
+    QCOMPARE(changes.size(), 4);
+    QList<PhidgetChannelProperties*> left = wrapper.getChannelList(-1);
+    QCOMPARE(left.size(), 2);
+    QCOMPARE(left.at(0)->channelName, second);
+    qDeleteAll(left);
+
+    for (const PhidgetChannelProperties& absent : {PhidgetChannelProperties{nullptr, 28, 32, 10, 1, 3},
+                                                   PhidgetChannelProperties{nullptr, 27, 33, 10, 1, 3},
+                                                   PhidgetChannelProperties{nullptr, 28, 33, 11, 1, 3},
+                                                   PhidgetChannelProperties{nullptr, 28, 33, 10, 0, 3}}) {
+        PhidgetChannelProperties copy = absent;
+        wrapper.removeChannelFromList(&copy);
+    }
+    QCOMPARE(changes.size(), 4);
+    QCOMPARE(identities(wrapper.getChannelList(-1)).size(), 2);
+}
+
+void Phidget22WrapperTest::managerFailures_data()
+{
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("attach handler") << "PhidgetManager_setOnAttachHandler"
+                                    << QStringList{"Faied to set onAttach handler", "Error: 7"} << false;
+    QTest::newRow("detach handler") << "PhidgetManager_setOnDetachHandler"
+                                    << QStringList{"Failed to set onDetachHandler", "Error: 7"} << false;
+    QTest::newRow("open") << "PhidgetManager_open" << QStringList{"Open failed", "Error: 7"} << true;
+}
+
+void Phidget22WrapperTest::managerFailures()
+{
+    QFETCH(QString, function);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, opened);
+    Phidget22Simulation simulation(QStringLiteral("fail %1 7\n").arg(function) + twoThermocouplesAndAVoltage);
+    MessageCapture capture;
+    {
+        Phidget22Wrapper wrapper;
+        QVERIFY(wrapper.available());
+        QTest::qWait(100);
+        QVERIFY(wrapper.getChannelList(-1).isEmpty());
+    }
+    QCOMPARE(capture.messages(), messages);
+    QCOMPARE(simulation.callLog("PhidgetManager_open").size(), opened ? 1 : 0);
+    QCOMPARE(simulation.callLog("PhidgetManager_delete").size(), 1);
+}
+
+void Phidget22WrapperTest::minimumDataInterval_data()
+{
+    QTest::addColumn<QString>("channel");
+    QTest::addColumn<QString>("interval");
+    QTest::newRow("reported") << "minInterval=8" << "8";
+    QTest::newRow("not reported") << "" << "20";
+}
+
+void Phidget22WrapperTest::minimumDataInterval()
+{
+    QFETCH(QString, channel);
+    QFETCH(QString, interval);
+    Phidget22Simulation simulation(QStringLiteral("0 attach serial=3 hubPort=0 channel=0 %1\n").arg(channel));
+    Phidget22Wrapper wrapper;
+    void* sensor = nullptr;
+    QCOMPARE(wrapper.createTemperatureSensor(&sensor), 0);
+    QVERIFY(sensor);
+    QCOMPARE(wrapper.setDeviceSerialNumber(sensor, 3), 0);
+    QCOMPARE(wrapper.openWaitForAttachment(sensor, 2000), 0);
+    QCOMPARE(wrapper.setMinDataInterval(sensor), 0);
+    QCOMPARE(wrapper.close(sensor), 0);
+    QCOMPARE(wrapper.deleteTemperatureSensor(&sensor), 0);
+    QCOMPARE(sensor, nullptr);
+    QCOMPARE(simulation.callLog("Phidget_setDataInterval"), QStringList{"Phidget_setDataInterval sensor1 " + interval});
+}
+
+MARVOK_TEST_MAIN(Phidget22WrapperTest)
+#include "tst_phidget22wrapper.moc"
