@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "acquisition/Phidget22Wrapper.h"
 #include "app/OperatorListRequest.h"
 #include "app/TranslationLookup.h"
 #include "storage/StorageInterface.h"
@@ -12,6 +13,8 @@
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
     , m_translator(new QTranslator)
+    // From here on the Phidget22 library may call back on its own threads.
+    , m_phidget22Wrapper(new Phidget22Wrapper)
     , m_userListRequest(new OperatorListRequest)
 {
     setOrganizationName(QStringLiteral("Marvok"));
@@ -34,8 +37,14 @@ Application::~Application()
     // The storage thread has ended by now (on aboutToQuit, or in the storage
     // interface's destructor), so no request is in use any more.
     delete m_storageInterface;
+    delete m_phidget22Wrapper;
     delete m_translator;
     delete m_userListRequest;
+}
+
+Phidget22Wrapper* Application::getPhidget22Wrapper() const
+{
+    return m_phidget22Wrapper;
 }
 
 StorageInterface* Application::getStorageInterface() const

@@ -6,12 +6,14 @@
 #include <QStringList>
 
 class OperatorListRequest;
+class Phidget22Wrapper;
 class QTranslator;
 class StorageInterface;
 
 // The application object: holder of the services every window reaches
-// through it (the storage thread, the current operator and the list of
-// active operators) and the announcer of changes to the roaster list.
+// through it (the storage thread, the Phidget22 binding, the current
+// operator and the list of active operators) and the announcer of changes
+// to the roaster list.
 class Application : public QApplication
 {
     Q_OBJECT
@@ -21,6 +23,7 @@ public:
     ~Application() override;
 
     StorageInterface* getStorageInterface() const;
+    Phidget22Wrapper* getPhidget22Wrapper() const;
     QString userName() const;
     QStringList userList() const;
 
@@ -42,6 +45,7 @@ private:
     void shutDown();
 
     QTranslator* m_translator = nullptr;
+    Phidget22Wrapper* m_phidget22Wrapper = nullptr;
     StorageInterface* m_storageInterface = nullptr;
     QString m_userName;
     OperatorListRequest* m_userListRequest = nullptr;

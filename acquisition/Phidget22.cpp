@@ -1,0 +1,136 @@
+#include "acquisition/Phidget22.h"
+
+#include "acquisition/Channel.h"
+#include "acquisition/Clock.h"
+#include "acquisition/Phidget22Wrapper.h"
+#include "acquisition/RoasterSettings.h"
+#include "app/Application.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+#include <QSettings>
+
+#include <optional>
+
+namespace {
+constexpr int rtdSubclass = 32;
+constexpr int thermocoupleSubclass = 33;
+
+// A missing value, or one that is not a whole number, leaves the property
+// as the library has it.
+std::optional<int> integerSetting(const QSettings& settings, const char* key)
+{
+    bool ok = false;
+    const int number = settings.value(QLatin1String(key)).toString().toInt(&ok);
+    return ok ? std::optional<int>(number) : std::nullopt;
+}
+}
+
+Phidget22::Phidget22(Clock* clock, const QString& settingsGroup)
+    : Device(clock, settingsGroup), m_clock(clock), m_channel(new Channel), m_settingsGroup(settingsGroup)
+{
+    qDebug() << "Initializing channel";
+    m_wrapper = applicationWrapper();
+    if (!m_wrapper || !m_wrapper->available()) {
+        return;
+    }
+    using Keys = RoasterSettings::DeviceKeys;
+    QSettings settings;
+    settings.beginGroup(m_settingsGroup);
+    const std::optional<int> serialNumber = integerSetting(settings, Keys::SerialNumber);
+    const std::optional<int> hubPort = integerSetting(settings, Keys::HubPort);
+    const std::optional<int> channelIndex = integerSetting(settings, Keys::ChannelIndex);
+
+    m_wrapper->createTemperatureSensor(&m_sensor);
+    if (serialNumber) {
+        m_wrapper->setDeviceSerialNumber(m_sensor, *serialNumber);
+        qDebug().nospace() << "Serial Number: " << *serialNumber;
+    }
+    if (hubPort) {
+        m_wrapper->setHubPort(m_sensor, *hubPort);
+        qDebug().nospace() << "Hub Port: " << *hubPort;
+    }
+    if (channelIndex) {
+        m_wrapper->setChannel(m_sensor, *channelIndex);
+        qDebug().nospace() << "Channel: " << *channelIndex;
+    }
+    const int attachCode = m_wrapper->setOnAttachHandler(m_sensor, Phidget22AttachCallback, this);
+    qDebug().nospace() << "setOnAttachHandler returned: " << attachCode;
+    const int openCode = m_wrapper->open(m_sensor);
+    qDebug().nospace() << "open returned: " << openCode;
+}
+
+Phidget22::~Phidget22()
+{
+    if (m_sensor) {
+        // Once closed, the library calls none of the handlers again.
+        m_wrapper->close(m_sensor);
+        m_wrapper->deleteTemperatureSensor(&m_sensor);
+    }
+    delete m_channel;
+}
+
+Phidget22Wrapper* Phidget22::applicationWrapper()
+{
+    auto* application = qobject_cast<Application*>(QCoreApplication::instance());
+    return application ? application->getPhidget22Wrapper() : nullptr;
+}
+
+Channel* Phidget22::getChannel(int index)
+{
+    Q_UNUSED(index);
+    return m_channel;
+}
+
+int Phidget22::channelCount()
+{
+    return 1;
+}
+
+void Phidget22::initChannelSettings()
+{
+    qDebug() << "In initChannelSettings";
+    using Keys = RoasterSettings::DeviceKeys;
+    // Runs on a library thread: a settings object of its own.
+    QSettings settings;
+    settings.beginGroup(m_settingsGroup);
+    const std::optional<int> subclass = integerSetting(settings, Keys::Subclass);
+    const std::optional<int> thermocoupleType = integerSetting(settings, Keys::ThermocoupleType);
+    const std::optional<int> rtdType = integerSetting(settings, Keys::RtdType);
+    const std::optional<int> rtdWiring = integerSetting(settings, Keys::RtdWiring);
+
+    if (subclass == rtdSubclass) {
+        if (rtdType) {
+            m_wrapper->setRTDType(m_sensor, *rtdType);
+        }
+        if (rtdWiring) {
+            m_wrapper->setRTDWireSetup(m_sensor, *rtdWiring);
+        }
+    } else if (subclass == thermocoupleSubclass && thermocoupleType) {
+        m_wrapper->setThermocoupleType(m_sensor, *thermocoupleType);
+    }
+    m_wrapper->setMinDataInterval(m_sensor);
+
+    auto context = std::make_shared<ValueContext>(ValueContext{m_clock, m_channel});
+    {
+        QMutexLocker locker(&m_contextsMutex);
+        m_contexts.append(context);
+    }
+    m_wrapper->setOnTemperatureChangeHandler(m_sensor, Phidget22ValueCallback, context.get());
+    qDebug() << "Channel initiailization complete";
+}
+
+void Phidget22AttachCallback(void* sensor, void* context)
+{
+    Q_UNUSED(sensor);
+    qDebug() << "In Phidget22AttachCallback";
+    static_cast<Phidget22*>(context)->initChannelSettings();
+}
+
+void Phidget22ValueCallback(void* sensor, void* context, double temperature)
+{
+    Q_UNUSED(sensor);
+    const auto* valueContext = static_cast<const Phidget22::ValueContext*>(context);
+    const qint64 time = valueContext->clock->elapsed();
+    valueContext->channel->input(Measurement{time, temperature * 9 / 5 + 32});
+}
