@@ -420,7 +420,8 @@ void StorageWorkerTest::terminatedBackendIsRetried()
     QVERIFY(probe.wasOpen);
     const QString others = QStringLiteral(
         "SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
-        " WHERE datname = current_database() AND pid <> pg_backend_pid()");
+        " WHERE datname = current_database() AND pid <> pg_backend_pid()"
+        " AND backend_type = 'client backend'");
 
     QCOMPARE(m_database->column(others), (QVariantList{true}));
     RequestInfo save(Request_SaveBatch);
