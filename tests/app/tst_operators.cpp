@@ -87,6 +87,10 @@ int TestOperators::rowsNamed(const QString& name)
 
 void TestOperators::initTestCase()
 {
+    // Started without "currentOperator": no name, and nothing written.
+    QCOMPARE(application()->userName(), QString());
+    QVERIFY(!QSettings().contains("currentOperator"));
+
     m_database = std::make_unique<TestDatabase>();
     QVERIFY2(m_database->create(), qPrintable(m_database->errorString()));
     application()->setUserName("Restored");
