@@ -150,6 +150,11 @@ void Phidget22Wrapper::addChannelToList(PhidgetChannelProperties* properties)
 {
     {
         QMutexLocker locker(&m_mutex);
+        // Read here, in the attach handler, where the library still
+        // guarantees the text; from now on the record points at our copy.
+        if (properties->channelName) {
+            properties->channelName = m_names.insert(properties->channelName).first->c_str();
+        }
         m_channels.append(properties);
     }
     emit channelListChanged();

@@ -8,6 +8,8 @@
 #include <QObject>
 
 #include <cstdint>
+#include <set>
+#include <string>
 
 // The application's one binding to the Phidget22 library. The library is
 // loaded at run time, so the program runs without it; the wrapper also runs
@@ -101,6 +103,11 @@ private:
     QList<PhidgetChannelProperties*> m_channels;
     void* m_manager = nullptr;
     mutable QMutex m_mutex;
+    // Every channel name seen, kept for the whole run: the library's own
+    // text may be gone once its channel detaches, while a copy of the
+    // record handed out before still points at the name. Few distinct
+    // names ever turn up, so this stays small. Guarded by m_mutex.
+    std::set<std::string> m_names;
 };
 
 // The manager's callbacks, called on the library's threads with the wrapper

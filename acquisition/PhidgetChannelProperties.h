@@ -1,8 +1,9 @@
 #ifndef PHIDGETCHANNELPROPERTIES_H
 #define PHIDGETCHANNELPROPERTIES_H
 
-// One Phidget22 channel as the library's manager reports it. The name points
-// into the library's own storage and is not owned by the record.
+// One Phidget22 channel as the library's manager reports it. The record does
+// not own its name: in the wrapper's list and in the copies it hands out, the
+// name is the wrapper's own copy of the library's text, kept for the run.
 struct PhidgetChannelProperties
 {
     const char* channelName = nullptr;
