@@ -3,7 +3,10 @@
 #include "support/Phidget22Simulation.h"
 #include "support/TestMain.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -48,10 +51,12 @@ class Phidget22WrapperTest : public QObject
 
 private slots:
     void withoutLibrary();
+    void foundByTheVendorLibraryName();
     void missingEntryPoint_data();
     void missingEntryPoint();
     void managerReportsAttachAndDetach();
     void channelWhosePropertiesFailIsLeftOut();
+    void copiesKeepTheirNameOnceTheChannelIsGone();
     void removeMatchesAllButTheName();
     void managerFailures_data();
     void managerFailures();
@@ -67,6 +72,34 @@ void Phidget22WrapperTest::withoutLibrary()
     QCOMPARE(capture.messages(), QStringList{"Phidget22 not installed"});
     QVERIFY(!wrapper.available());
     QVERIFY(wrapper.getChannelList(-1).isEmpty());
+}
+
+void Phidget22WrapperTest::foundByTheVendorLibraryName()
+{
+    // The dynamic loader reads its search path once, at process start, so
+    // the search by name is tried in a child run of this same test.
+    const char* const childVariable = "MARVOK_PHIDGET22_LOAD_BY_NAME";
+    if (qEnvironmentVariableIsSet(childVariable)) {
+        Phidget22Wrapper wrapper;
+        QVERIFY(wrapper.available());
+        return;
+    }
+    Phidget22Simulation simulation(twoThermocouplesAndAVoltage);
+    QTemporaryDir libraries;
+    QVERIFY(QFile::link(Phidget22Simulation::libraryPath(), libraries.filePath(QStringLiteral("libphidget22.so"))));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("MARVOK_PHIDGET22_LIBRARY"));
+    environment.insert(QStringLiteral("LD_LIBRARY_PATH"), libraries.path());
+    environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("foundByTheVendorLibraryName")});
+    QVERIFY(child.waitForFinished(30000));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("PASS   : Phidget22WrapperTest::foundByTheVendorLibraryName()"), output.constData());
+    QCOMPARE(simulation.callLog("PhidgetManager_open").size(), 1);
 }
 
 void Phidget22WrapperTest::missingEntryPoint_data()
@@ -148,6 +181,27 @@ void Phidget22WrapperTest::channelWhosePropertiesFailIsLeftOut()
     }
     // The six queries are all made; the failed one's code is the sum.
     QCOMPARE(capture.messages(), (QStringList{"Faied to attach handler", "Error: 3"}));
+}
+
+void Phidget22WrapperTest::copiesKeepTheirNameOnceTheChannelIsGone()
+{
+    // The simulated library rewrites a channel's name text in place when
+    // the channel comes back under another name, as a library may reuse the
+    // storage of a channel that has gone.
+    Phidget22Simulation simulation(QStringLiteral(
+        "0 attach serial=5 hubPort=0 channel=0 name=Thermocouple Input Before\n"
+        "200 detach serial=5 hubPort=0 channel=0\n"
+        "300 attach serial=5 hubPort=0 channel=0 name=Thermocouple Input Behind\n"));
+    Phidget22Wrapper wrapper;
+    QSignalSpy changes(&wrapper, &Phidget22Wrapper::channelListChanged);
+    QTRY_COMPARE(changes.size(), 1);
+    const std::unique_ptr<PhidgetChannelProperties> before(wrapper.getChannelList(28).value(0));
+    QVERIFY(before);
+    QTRY_COMPARE(changes.size(), 3);
+    QCOMPARE(QString::fromUtf8(before->channelName), QStringLiteral("Thermocouple Input Before"));
+    const std::unique_ptr<PhidgetChannelProperties> behind(wrapper.getChannelList(28).value(0));
+    QVERIFY(behind);
+    QCOMPARE(QString::fromUtf8(behind->channelName), QStringLiteral("Thermocouple Input Behind"));
 }
 
 void Phidget22WrapperTest::removeMatchesAllButTheName()
