@@ -4,11 +4,13 @@
 #include "support/Di145SimulatorProcess.h"
 #include "support/TestMain.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -29,6 +31,9 @@ private slots:
     void destroyedAtOnceStillStopsTheUnit();
     void replugResumesWhileOtherDevicesGoOn();
     void garbageOnTheLine();
+    void playsTheSampleRoast();
+    // Ends the application's event loop: keep it last.
+    void quittingStopsTheUnit();
 
 private:
     QString deviceGroup(int mask, const QString& port);
@@ -249,6 +254,53 @@ void DI145InterfaceTest::garbageOnTheLine()
     QTRY_VERIFY(first.size() >= 10 && second.size() >= 10);
     QVERIFY(values(first).count(111.0) == first.size());
     QVERIFY(values(second).count(222.0) == second.size());
+}
+
+void DI145InterfaceTest::playsTheSampleRoast()
+{
+    // As a roaster set up for trying the program out runs the simulator.
+    const QString curve = QDir(qEnvironmentVariable("MARVOK_SOURCE_DIR"))
+                              .filePath(QStringLiteral("tools/di145sim/sample-roast.csv"));
+    Di145SimulatorProcess unit(newLink(), {"--rate", "50", "--decimals", "1", "--loop", "--wave",
+                                           "curve:" + curve + ":1", "--wave", "curve:" + curve + ":2"});
+    QVERIFY(unit.start());
+    DI145Interface device(m_clock.get(), deviceGroup(0x3, unit.linkPath()));
+    QSignalSpy bean(device.getChannel(0), &Channel::newData);
+    QSignalSpy air(device.getChannel(1), &Channel::newData);
+    QTRY_VERIFY(bean.size() >= 20 && air.size() >= 20);
+    // The first seconds after charging: the bean probe falls from 400 F,
+    // the air probe from 450 F.
+    for (double value : values(bean)) {
+        QVERIFY2(value > 300 && value <= 400, qPrintable(QString::number(value)));
+    }
+    for (double value : values(air)) {
+        QVERIFY2(value > 420 && value <= 450, qPrintable(QString::number(value)));
+    }
+    QVERIFY(values(bean).constLast() < values(bean).constFirst());
+}
+
+void DI145InterfaceTest::quittingStopsTheUnit()
+{
+    Di145SimulatorProcess unit(newLink(), {"--rate", "200"});
+    QVERIFY(unit.start());
+    // Like a roaster that is only destroyed after the event loop has ended.
+    auto device = std::make_unique<DI145Interface>(m_clock.get(), deviceGroup(0x1, unit.linkPath()));
+    QSignalSpy readings(device->getChannel(0), &Channel::newData);
+    QTRY_VERIFY(!readings.isEmpty());
+
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+    // Stopped while the loop ended: the unit has been told and nothing
+    // arrives any more, although the device still exists.
+    QTRY_COMPARE_WITH_TIMEOUT(unit.log().filter(QStringLiteral("command")),
+                              (QStringList{"command H0C1S1", "command S0"}), 2000);
+    // Lines handed over before the stop may still wait in the queue.
+    QCoreApplication::sendPostedEvents();
+    readings.clear();
+    QTest::qWait(300);
+    QVERIFY(readings.isEmpty());
+    device.reset();
+    QCOMPARE(unit.log().filter(QStringLiteral("command")).size(), 2);
 }
 
 MARVOK_TEST_MAIN(DI145InterfaceTest)
