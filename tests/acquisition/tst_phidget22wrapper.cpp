@@ -3,6 +3,7 @@
 #include "support/Phidget22Simulation.h"
 #include "support/TestMain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -62,6 +63,7 @@ private slots:
     void managerFailures();
     void minimumDataInterval_data();
     void minimumDataInterval();
+    void sampleScenario();
 };
 
 void Phidget22WrapperTest::withoutLibrary()
@@ -290,6 +292,30 @@ void Phidget22WrapperTest::minimumDataInterval()
     QCOMPARE(wrapper.deleteTemperatureSensor(&sensor), 0);
     QCOMPARE(sensor, nullptr);
     QCOMPARE(simulation.callLog("Phidget_setDataInterval"), QStringList{"Phidget_setDataInterval sensor1 " + interval});
+}
+
+void Phidget22WrapperTest::sampleScenario()
+{
+    // The set-up offered for trying the program out without the hardware.
+    QFile file(QDir(qEnvironmentVariable("MARVOK_SOURCE_DIR"))
+                   .filePath(QStringLiteral("tools/phidget22sim/sample-roast.scenario")));
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    Phidget22Simulation simulation(QString::fromUtf8(file.readAll()));
+    Phidget22Wrapper wrapper;
+    QSignalSpy changes(&wrapper, &Phidget22Wrapper::channelListChanged);
+    QTRY_COMPARE(changes.size(), 2);
+    QCOMPARE(identities(wrapper.getChannelList(28)),
+             (QList<Identity>{{28, 33, 600001, 0, 0}, {28, 32, 600001, 0, 1}}));
+
+    void* sensor = nullptr;
+    QCOMPARE(wrapper.createTemperatureSensor(&sensor), 0);
+    QCOMPARE(wrapper.setDeviceSerialNumber(sensor, 600001), 0);
+    QCOMPARE(wrapper.setChannel(sensor, 0), 0);
+    QCOMPARE(wrapper.openWaitForAttachment(sensor, 2000), 0);
+    QCOMPARE(wrapper.setMinDataInterval(sensor), 0);
+    QCOMPARE(simulation.callLog("Phidget_setDataInterval"), QStringList{"Phidget_setDataInterval sensor1 100"});
+    QCOMPARE(wrapper.close(sensor), 0);
+    QCOMPARE(wrapper.deleteTemperatureSensor(&sensor), 0);
 }
 
 MARVOK_TEST_MAIN(Phidget22WrapperTest)
