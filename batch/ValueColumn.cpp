@@ -23,6 +23,14 @@ qsizetype ValueColumn::lowerBound(qint64 time) const
     return low;
 }
 
+// The one place the interpolation is computed, so that the threshold search
+// sees exactly the numbers value() gives.
+static double interpolate(const Measurement& before, const Measurement& after, qint64 time)
+{
+    const double span = double(after.time - before.time);
+    return before.value + double(time - before.time) * (after.value - before.value) / span;
+}
+
 QVariant ValueColumn::value(qint64 time) const
 {
     const qsizetype index = lowerBound(time);
@@ -36,9 +44,7 @@ QVariant ValueColumn::value(qint64 time) const
     if (index == 0) {
         return QVariant();
     }
-    const Measurement& before = m_measurements.at(index - 1);
-    const double span = double(after.time - before.time);
-    return before.value + double(time - before.time) * (after.value - before.value) / span;
+    return interpolate(m_measurements.at(index - 1), after, time);
 }
 
 qint64 ValueColumn::maxTime() const
@@ -56,17 +62,60 @@ QList<Measurement> ValueColumn::measurements() const
     return m_measurements;
 }
 
+// The answer is that of stepping one millisecond at a time from `time`,
+// taking each step's value from value(): the first millisecond whose value
+// reaches the threshold while the one before lies below it, or the last time.
+// Stepping through a long profile that never crosses takes seconds, so the
+// millisecond steps between two measurements are taken at once: there the
+// interpolation is monotonic, a falling or flat stretch cannot rise through
+// the threshold, and in a rising one the first millisecond at or above it is
+// found by bisection.
 qint64 ValueColumn::findRisingThreshold(double threshold, qint64 time) const
 {
     const qint64 last = maxTime();
-    // Before the first measurement every value reads as 0, so nothing can
-    // rise there; starting just before it gives the same answer without
-    // stepping through an arbitrarily long empty stretch.
-    if (!m_measurements.isEmpty() && time < m_measurements.constFirst().time - 1) {
-        time = m_measurements.constFirst().time - 1;
+    // Without measurements every value reads as 0 and nothing rises.
+    if (m_measurements.isEmpty()) {
+        return last;
     }
     double previous = value(time).toDouble();
     while (time < last) {
+        const qsizetype next = lowerBound(time + 1);
+        const Measurement& after = m_measurements.at(next);
+        // Only input that goes back in time leaves the list out of order;
+        // such a list is stepped through as it stands.
+        if (time + 1 < after.time && after.time <= last) {
+            // Before the first measurement every value reads as 0, which
+            // cannot rise through anything.
+            if (next == 0) {
+                time = after.time - 1;
+                previous = 0.0;
+                continue;
+            }
+            const Measurement& before = m_measurements.at(next - 1);
+            const qint64 first = time + 1;
+            const qint64 end = after.time - 1;
+            const double firstValue = interpolate(before, after, first);
+            if (previous < threshold && threshold <= firstValue) {
+                return first;
+            }
+            if (after.value > before.value && firstValue < threshold) {
+                qint64 low = first + 1;
+                qint64 high = end + 1;
+                while (low < high) {
+                    const qint64 middle = low + (high - low) / 2;
+                    if (interpolate(before, after, middle) >= threshold) {
+                        high = middle;
+                    } else {
+                        low = middle + 1;
+                    }
+                }
+                if (low <= end) {
+                    return low;
+                }
+            }
+            time = end;
+            previous = interpolate(before, after, end);
+        }
         ++time;
         const double current = value(time).toDouble();
         if (previous < threshold && threshold <= current) {

@@ -1,5 +1,5 @@
 // Writing and reading the roast log of a 60-minute profile with 8 value
-// columns recorded every 250 ms and a handful of notes.
+// columns recorded every 250 ms and a handful of notes, and searching it.
 
 #include "batch/Batch.h"
 #include "batch/NoteColumn.h"
@@ -72,6 +72,18 @@ void BM_LoadProfile(benchmark::State& state)
 }
 }
 
+// The rising-threshold search through a profile that never reaches the
+// threshold, as a range timer's reference figures or the translator run it
+// on every profile load.
+void BM_FindRisingThresholdNeverReached(benchmark::State& state)
+{
+    Profile profile;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(profile.columns.front()->findRisingThreshold(1000.0, 0));
+    }
+}
+
 BENCHMARK(BM_SerializeProfile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadProfile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindRisingThresholdNeverReached)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

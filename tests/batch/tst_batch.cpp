@@ -3,9 +3,11 @@
 #include "batch/ValueColumn.h"
 #include "support/TestMain.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QStringList>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -76,6 +78,24 @@ void feed(ValueColumn& column, const QList<Measurement>& measurements)
         column.input(m);
     }
 }
+
+// The rising-threshold search as its definition reads: one millisecond per
+// step, each value taken from value().
+qint64 steppedRisingThreshold(const ValueColumn& column, double threshold, qint64 time)
+{
+    double previous = column.value(time).toDouble();
+    for (;;) {
+        if (time >= column.maxTime()) {
+            return column.maxTime();
+        }
+        ++time;
+        const double current = column.value(time).toDouble();
+        if (previous < threshold && threshold <= current) {
+            return time;
+        }
+        previous = current;
+    }
+}
 }
 
 class BatchTest : public QObject
@@ -92,6 +112,8 @@ private slots:
     void notes();
     void findRisingThreshold_data();
     void findRisingThreshold();
+    void findRisingThresholdSteppedAnswer();
+    void findRisingThresholdOnALongProfile();
     void addColumnSignalOrder();
     void valueInputSignalOrder();
     void noteInputSignalOrder();
@@ -286,6 +308,62 @@ void BatchTest::findRisingThreshold()
     ValueColumn column(QStringLiteral("BT"));
     feed(column, series);
     QCOMPARE(column.findRisingThreshold(threshold, start), expected);
+}
+
+void BatchTest::findRisingThresholdSteppedAnswer()
+{
+    // Series of every shape a roast gives and some it does not: rising,
+    // falling and flat stretches, repeated times, long gaps, steps, huge
+    // numbers; searched from before, inside and past them.
+    QRandomGenerator random(20261219);
+    for (int round = 0; round < 300; ++round) {
+        ValueColumn column(QStringLiteral("BT"));
+        qint64 t = random.bounded(3) == 0 ? 0 : random.bounded(5000);
+        double v = 250.0 + random.bounded(100.0);
+        const int count = random.bounded(12);
+        for (int i = 0; i < count; ++i) {
+            column.input(Measurement{t, v});
+            t += random.bounded(4) == 0 ? random.bounded(2) : 1 + random.bounded(3000);
+            switch (random.bounded(6)) {
+            case 0:
+                break;
+            case 1:
+                v = -v;
+                break;
+            case 2:
+                v = 1e300 * (random.bounded(2) ? 1 : -1);
+                break;
+            default:
+                v += random.bounded(60.0) - 25.0;
+            }
+        }
+        const QList<Measurement> values = column.measurements();
+        QList<double> thresholds{300.0, 0.0, -1.0, 1e300, values.isEmpty() ? 1.0 : values.first().value};
+        for (const Measurement& m : values) {
+            thresholds.append(m.value);
+            thresholds.append(std::nextafter(m.value, 1e308));
+        }
+        for (double threshold : std::as_const(thresholds)) {
+            for (qint64 start : {qint64(-3000), qint64(0), qint64(random.bounded(t + 1)), t + 10}) {
+                QCOMPARE(column.findRisingThreshold(threshold, start),
+                         steppedRisingThreshold(column, threshold, start));
+            }
+        }
+    }
+}
+
+void BatchTest::findRisingThresholdOnALongProfile()
+{
+    // A day-long stretch between two measurements (its cost is measured in
+    // bench_roastlog): the answer is where stepping would arrive, which is
+    // checked by stepping only over the last part, below the threshold.
+    ValueColumn column(QStringLiteral("BT"));
+    feed(column, {{0, 200}, {86400000, 290}});
+    QCOMPARE(column.findRisingThreshold(300, 0), qint64(86400000));
+    const qint64 crossing = column.findRisingThreshold(289.999, 0);
+    QVERIFY(column.value(86390000).toDouble() < 289.999);
+    QCOMPARE(crossing, steppedRisingThreshold(column, 289.999, 86390000));
+    QVERIFY(crossing > 86390000 && crossing < 86400000);
 }
 
 void BatchTest::addColumnSignalOrder()
