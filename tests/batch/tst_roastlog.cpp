@@ -132,6 +132,8 @@ private slots:
     void writes();
     void roundTrips_data();
     void roundTrips();
+    void olderFormatRoundTrip();
+    void truncatedDocumentsKeepWhatCameBefore();
     void nonFiniteValuesAreWrittenEmpty();
     void loadingKeepsRemovedColumnsAlive();
     void limitsHostileDocuments();
@@ -436,6 +438,91 @@ void RoastLogTest::roundTrips()
         qobject_cast<NoteColumn*>(loaded.getColumn(3))->input(n);
     }
     QCOMPARE(loaded.serialize(), document);
+}
+
+void RoastLogTest::olderFormatRoundTrip()
+{
+    const QByteArray older =
+        "<?xml version=\"1.0\"?><!DOCTYPE roastlog><roastlog><roast>"
+        "<tuple><time>00:00.000</time><temperature>300</temperature></tuple>"
+        "<tuple><time>00:00.400</time><temperature>302</temperature>"
+        "<annotation>Charge &amp; go</annotation></tuple>"
+        "<tuple><time>00:01.000</time><temperature>305.5</temperature></tuple>"
+        "<tuple><time>00:02.000</time><temperature>311</temperature></tuple>"
+        "</roast></roastlog>";
+    Batch first;
+    load(first, older);
+    const QString read = QStringLiteral("Bean:1[0=300,400=302,1000=305.5,2000=311];"
+                                        "Note:4[400=Charge & go,2000=End]");
+    QCOMPARE(summary(first), read);
+
+    // Saved again it is a current document that reads back the same.
+    const QByteArray written = first.serialize();
+    QVERIFY(written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE roastlog3.0>\n"));
+    QVERIFY(written.contains("<tempseries name=\"Bean\"/>"));
+    QVERIFY(written.contains("<noteseries name=\"Note\"/>"));
+    Batch second;
+    load(second, written);
+    QCOMPARE(summary(second), read);
+    QCOMPARE(second.serialize(), written);
+}
+
+void RoastLogTest::truncatedDocumentsKeepWhatCameBefore()
+{
+    // A profile cut off anywhere, as a full disk or an interrupted copy
+    // leaves it: the values read are the first ones of the whole profile,
+    // each as written, and the profile is never announced as complete.
+    Batch batch;
+    ValueColumn beans(QStringLiteral("BT"));
+    ValueColumn gas(QStringLiteral("Gas"));
+    NoteColumn notes(QStringLiteral("Note"));
+    gas.setType(Series_Control);
+    batch.addColumn(&beans);
+    batch.addColumn(&gas);
+    batch.addColumn(&notes);
+    for (qint64 t = 0; t <= 6000; t += 250) {
+        beans.input(Measurement{t, 200.0 + double(t) / 7.0});
+        gas.input(Measurement{t, double(t / 1000)});
+    }
+    notes.input(Note{2500, QStringLiteral("Charge <now>")});
+    const QByteArray document = batch.serialize();
+    Batch whole;
+    load(whole, document);
+    const QString complete = summary(whole);
+
+    const QByteArray closing = "</roastlog>";
+    const qsizetype end = document.lastIndexOf(closing) + closing.size();
+    for (qsizetype length = 0; length < end; length += length > end - 40 ? 1 : 7) {
+        Batch cut;
+        QSignalSpy loaded(&cut, &Batch::batchLoaded);
+        load(cut, document.left(length));
+        QCOMPARE(loaded.size(), 1);
+        if (cut.columns() == 0) {
+            continue;
+        }
+        for (int index = 0; index < cut.columns(); ++index) {
+            QCOMPARE(cut.columnName(index), whole.columnName(index));
+            BatchColumn* column = cut.getColumn(index);
+            BatchColumn* full = whole.getColumn(index);
+            if (auto* values = qobject_cast<ValueColumn*>(column)) {
+                const QList<Measurement> read = values->measurements();
+                const QList<Measurement> all = qobject_cast<ValueColumn*>(full)->measurements();
+                QVERIFY(read.size() <= all.size());
+                for (qsizetype i = 0; i < read.size(); ++i) {
+                    QCOMPARE(read.at(i).time, all.at(i).time);
+                    QCOMPARE(read.at(i).value, all.at(i).value);
+                }
+            } else {
+                const QList<Note> read = column->notes();
+                QVERIFY(read.size() <= 1);
+                for (const Note& note : read) {
+                    QCOMPARE(note.time, qint64(2500));
+                    QCOMPARE(note.text, QStringLiteral("Charge <now>"));
+                }
+            }
+        }
+    }
+    QVERIFY(complete.endsWith(QStringLiteral("2500=Charge <now>,6000=End]")));
 }
 
 void RoastLogTest::nonFiniteValuesAreWrittenEmpty()
