@@ -69,6 +69,7 @@ private slots:
     void clearingTheReferenceResetsTheTranslation();
     void emptyColumnNeverTakesTheLiveBatch();
     void translatedReferenceThatNeverCrossesIsNotLinedUpWithItsEnd();
+    void liveBatchWithoutTheColumnIsNeverTranslated();
 };
 
 void BatchTranslatorTest::automaticTranslation_data()
@@ -228,6 +229,40 @@ void BatchTranslatorTest::translatedReferenceThatNeverCrossesIsNotLinedUpWithIts
 
     QCOMPARE(changes.size(), 0);
     QCOMPARE(fixture.translator.translation(), 30000);
+}
+
+void BatchTranslatorTest::liveBatchWithoutTheColumnIsNeverTranslated()
+{
+    // The live batch records "Exhaust" only; the translation column "Bean"
+    // exists in the reference alone.
+    Batch live;
+    ValueColumn exhaust(QStringLiteral("Exhaust"));
+    NoteColumn notes(QStringLiteral("Note"));
+    live.addColumn(&exhaust);
+    live.addColumn(&notes);
+    Batch reference;
+    ValueColumn referenceBean(QStringLiteral("Bean"));
+    reference.addColumn(&referenceBean);
+    for (const Measurement& m : crossingAt420s()) {
+        referenceBean.input(m);
+    }
+    BatchTranslator translator;
+    translator.setColumn(QStringLiteral("Bean"));
+    translator.setAutoTranslation(true);
+    translator.setSkip(0);
+    translator.setThreshold(300);
+    translator.setBatches(&live, &reference);
+    emit reference.batchLoaded();
+    QSignalSpy changes(&translator, &BatchTranslator::translationChanged);
+
+    exhaust.input({100000, 290});
+    exhaust.input({100250, 305});
+    translator.translateImmediately();
+
+    QCOMPARE(changes.size(), 0);
+    QCOMPARE(translator.translation(), 0);
+    QCOMPARE(live.offset(), qint64(0));
+    QCOMPARE(reference.offset(), qint64(0));
 }
 
 MARVOK_TEST_MAIN(BatchTranslatorTest)

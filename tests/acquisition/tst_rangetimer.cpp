@@ -76,6 +76,7 @@ private slots:
     void liveDurationFollowsTheClock();
     void liveFiguresAtChosenTimes_data();
     void liveFiguresAtChosenTimes();
+    void liveAgainstReference();
     void clearingTheLiveBatchClearsTheLiveFigures();
     void partnerFollowsItsOwnChannel();
     void partnerIsBuiltFromTheSameRoaster();
@@ -495,6 +496,39 @@ void RangeTimerTest::liveFiguresAtChosenTimes()
         }
     }
     QCOMPARE(timer.text(), text);
+}
+
+void RangeTimerTest::liveAgainstReference()
+{
+    // Drying from the batch start to 300, which the reference reaches at
+    // 270 s: 240 s into the live batch, the whole text compares the two.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    Clock clock(&elapsed);
+    HandBuiltBatch live;
+    HandBuiltBatch reference({{0, 200}, {240000, 280}, {300000, 320}, {900000, 430}});
+    RangeTimer timer(writeRange(QStringLiteral("k1"),
+                                {{"name", "Drying"}, {"channel", "Bean"}, {"endCondition", 1},
+                                 {"endValue", 300}, {"showPercent", true}}),
+                     false);
+    timer.setReferenceBatch(&reference.batch);
+    timer.setLiveBatch(&live.batch);
+    timer.setClock(&clock);
+    settleReferenceFigures();
+    setClockAt(clock, batchStart);
+    timer.receiveBatchReset(batchStart);
+    timer.recordingChanged(true);
+
+    // Rising 15 in the first 90 s, then 20 more by 240 s; the refresh timer
+    // brings the range's end up to the clock before each reading.
+    for (const Measurement& m : Series{{0, 200}, {90000, 215}, {240000, 235}, {240250, 235}}) {
+        setClockAt(clock, batchStart + m.time);
+        timer.updateTimer();
+        live.bean.input(m);
+    }
+    // 35 in 240 s is 4.4 per 30 s; the reference 100 in 270 s, 11.1 per 30 s.
+    QCOMPARE(timer.text(), QStringLiteral("Drying: 4:00/4:30 | 4.4/11.1 | 100.0%/30.0%"));
+    QVERIFY(timer.active());
 }
 
 void RangeTimerTest::clearingTheLiveBatchClearsTheLiveFigures()
