@@ -1,57 +1,15 @@
 #include "roasting/TemperatureDisplay.h"
 
-#include "roasting/AuxLabel.h"
 #include "roasting/IndicatorText.h"
-#include "roasting/ScalingLabel.h"
-
-#include <QVBoxLayout>
 
 TemperatureDisplay::TemperatureDisplay(QWidget* parent)
-    : QWidget(parent)
-    , m_valueLabel(new ScalingLabel(this))
-    , m_rateLabel(new AuxLabel(this))
+    : IndicatorDisplay(parent)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
-
-    auto* titleLabel = new AuxLabel(this);
-    titleLabel->setText(tr("-"));
-    connect(this, &TemperatureDisplay::titleChanged, titleLabel, &AuxLabel::setText);
-    layout->addWidget(titleLabel, 0);
-
-    m_valueLabel->setText(m_temperatureText);
-    layout->addWidget(m_valueLabel, 1);
-
-    m_rateLabel->setText(m_rateText);
-    m_rateLabel->setToolTip(tr("Rate of change"));
-    layout->addWidget(m_rateLabel, 0);
 }
 
 void TemperatureDisplay::setTemperature(double value)
 {
-    const QString text = indicatorText(value, m_displayPrecision);
-    if (text == m_temperatureText)
-        return;
-    m_temperatureText = text;
-    m_valueLabel->setText(text);
-}
-
-void TemperatureDisplay::setRate(double value)
-{
-    const QString text = indicatorText(value, 1);
-    if (text == m_rateText)
-        return;
-    m_rateText = text;
-    m_rateLabel->setText(text);
-}
-
-void TemperatureDisplay::setTitle(const QString& t)
-{
-    if (t == m_title)
-        return;
-    m_title = t;
-    emit titleChanged(m_title);
+    showValueText(indicatorText(value, m_displayPrecision));
 }
 
 void TemperatureDisplay::setDisplayPrecision(int p)

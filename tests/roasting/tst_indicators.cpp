@@ -276,10 +276,11 @@ void IndicatorsTest::scalingLabelKeepsFontWhenNothingFits()
 
     // Even 1 point is too wide for a pixel-wide label: the size stays.
     label.setText(QStringLiteral("a text far too long for the width"));
-    label.resize(1, 50);
-    label.resizeFont();
     const int kept = label.labelFont().pointSize();
     QVERIFY(kept >= 1);
+    label.resize(1, 50);
+    label.resizeFont();
+    QCOMPARE(label.labelFont().pointSize(), kept);
     label.resizeFont();
     QCOMPARE(label.labelFont().pointSize(), kept);
 
