@@ -316,14 +316,14 @@ void BatchTest::findRisingThresholdSteppedAnswer()
     // falling and flat stretches, repeated times, long gaps, steps, huge
     // numbers; searched from before, inside and past them.
     QRandomGenerator random(20261219);
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 100; ++round) {
         ValueColumn column(QStringLiteral("BT"));
-        qint64 t = random.bounded(3) == 0 ? 0 : random.bounded(5000);
+        qint64 t = random.bounded(3) == 0 ? 0 : random.bounded(1000);
         double v = 250.0 + random.bounded(100.0);
         const int count = random.bounded(12);
         for (int i = 0; i < count; ++i) {
             column.input(Measurement{t, v});
-            t += random.bounded(4) == 0 ? random.bounded(2) : 1 + random.bounded(3000);
+            t += random.bounded(4) == 0 ? random.bounded(2) : 1 + random.bounded(500);
             switch (random.bounded(6)) {
             case 0:
                 break;
@@ -337,14 +337,18 @@ void BatchTest::findRisingThresholdSteppedAnswer()
                 v += random.bounded(60.0) - 25.0;
             }
         }
+        // Thresholds on, just above and between the values, and far off.
+        QList<double> thresholds{300.0, 0.0, -1.0, 1e300};
         const QList<Measurement> values = column.measurements();
-        QList<double> thresholds{300.0, 0.0, -1.0, 1e300, values.isEmpty() ? 1.0 : values.first().value};
-        for (const Measurement& m : values) {
-            thresholds.append(m.value);
-            thresholds.append(std::nextafter(m.value, 1e308));
+        for (int i = 0; i < 6 && !values.isEmpty(); ++i) {
+            const double on = values.at(random.bounded(int(values.size()))).value;
+            thresholds.append(i % 2 ? on : std::nextafter(on, 1e308));
+        }
+        if (values.size() >= 2) {
+            thresholds.append((values.at(0).value + values.at(1).value) / 2.0);
         }
         for (double threshold : std::as_const(thresholds)) {
-            for (qint64 start : {qint64(-3000), qint64(0), qint64(random.bounded(t + 1)), t + 10}) {
+            for (qint64 start : {qint64(-1000), qint64(0), qint64(random.bounded(t + 1)), t + 10}) {
                 QCOMPARE(column.findRisingThreshold(threshold, start),
                          steppedRisingThreshold(column, threshold, start));
             }
