@@ -93,34 +93,51 @@ void DatabaseConfigWindow::saveSettings()
         settings.setValue(HostNameKey, m_hostEdit->text());
         settings.setValue(DatabaseNameKey, m_databaseEdit->text());
         settings.setValue(UserNameKey, m_userEdit->text());
-        // Once the credential store holds the password, a clear-text copy
-        // left by an older set-up would only expose it.
-        // An empty password leaves no entry, so that no stale one is used and
-        // a connection without password needs no credential store at all.
-        QString error;
-        const bool stored =
-            m_passwordEdit->text().isEmpty()
-                ? PasswordStore::deletePassword(m_hostEdit->text(), m_databaseEdit->text(),
-                                                m_userEdit->text(), &error)
-                : PasswordStore::writePassword(m_hostEdit->text(), m_databaseEdit->text(),
-                                               m_userEdit->text(), m_passwordEdit->text(),
-                                               &error);
-        if (stored) {
-            settings.remove(PasswordKey);
+        if (m_passwordEdit->text().isEmpty()) {
+            forgetPassword(settings);
         } else {
-            // Saving goes on without the password rather than keeping it in
-            // clear text; the user must know it was not kept.
-            qWarning() << "The database password could not be stored in the credential store:"
-                       << error;
-            auto* message = new QMessageBox(
-                QMessageBox::Warning, tr("Password not saved"),
-                tr("The password could not be stored in the credential store: %1").arg(error));
-            message->setAttribute(Qt::WA_DeleteOnClose);
-            message->show();
+            storePassword(settings);
         }
     }
     if (auto* application = qobject_cast<Application*>(QCoreApplication::instance())) {
         application->resetStorage();
     }
     close();
+}
+
+void DatabaseConfigWindow::storePassword(QSettings& settings)
+{
+    QString error;
+    if (PasswordStore::writePassword(m_hostEdit->text(), m_databaseEdit->text(),
+                                     m_userEdit->text(), m_passwordEdit->text(), &error)) {
+        // Once the credential store holds the password, a clear-text copy
+        // left by an older set-up would only expose it.
+        settings.remove(PasswordKey);
+        return;
+    }
+    // Saving goes on without the password rather than keeping it in clear
+    // text; the user must know it was not kept.
+    qWarning() << "The database password could not be stored in the credential store:"
+               << error;
+    auto* message = new QMessageBox(
+        QMessageBox::Warning, tr("Password not saved"),
+        tr("The password could not be stored in the credential store: %1").arg(error));
+    message->setAttribute(Qt::WA_DeleteOnClose);
+    message->show();
+}
+
+void DatabaseConfigWindow::forgetPassword(QSettings& settings)
+{
+    // No password is wanted: a clear-text key left behind would still be
+    // used for connecting, so it goes whether or not the store answers.
+    settings.remove(PasswordKey);
+    // An entry left in the store would be used instead of no password. When
+    // the store cannot be reached, nothing can read that entry either, so
+    // there is nothing to warn about: a connection without password needs
+    // no credential store at all.
+    QString error;
+    if (!PasswordStore::deletePassword(m_hostEdit->text(), m_databaseEdit->text(),
+                                       m_userEdit->text(), &error)) {
+        qDebug() << "No stored database password removed:" << error;
+    }
 }

@@ -4,6 +4,7 @@
 #include "app/MarvokWindow.h"
 
 class QLineEdit;
+class QSettings;
 
 // Edits the connection settings of the database, tries them on a short
 // connection of its own and saves them for the storage thread.
@@ -17,6 +18,8 @@ public:
 private:
     void testSettings();
     void saveSettings();
+    void storePassword(QSettings& settings);
+    void forgetPassword(QSettings& settings);
 
     QLineEdit* m_hostEdit;
     QLineEdit* m_databaseEdit;
