@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -87,34 +88,50 @@ void DatabaseConfigWindow::testSettings()
 
 void DatabaseConfigWindow::saveSettings()
 {
+    const bool withoutPassword = m_passwordEdit->text().isEmpty();
     {
         QSettings settings;
         settings.beginGroup(DatabaseGroup);
         settings.setValue(HostNameKey, m_hostEdit->text());
         settings.setValue(DatabaseNameKey, m_databaseEdit->text());
         settings.setValue(UserNameKey, m_userEdit->text());
-        if (m_passwordEdit->text().isEmpty()) {
+        if (withoutPassword) {
             forgetPassword(settings);
-        } else {
-            storePassword(settings);
         }
     }
-    if (auto* application = qobject_cast<Application*>(QCoreApplication::instance())) {
-        application->resetStorage();
+    if (withoutPassword) {
+        finishSaving(this);
+    } else {
+        storePassword();
     }
-    close();
 }
 
-void DatabaseConfigWindow::storePassword(QSettings& settings)
+void DatabaseConfigWindow::storePassword()
 {
-    QString error;
-    if (PasswordStore::writePassword(m_hostEdit->text(), m_databaseEdit->text(),
-                                     m_userEdit->text(), m_passwordEdit->text(), &error)) {
-        // Once the credential store holds the password, a clear-text copy
-        // left by an older set-up would only expose it.
-        settings.remove(PasswordKey);
-        return;
-    }
+    // The store may first ask the user to unlock or create a keyring, which
+    // takes as long as the user takes; a timeout would report a failure for
+    // a password that is saved a moment later. So the answer is awaited, and
+    // the storage thread reconnects only once the password is where it reads
+    // it. With the application as context the save completes even when this
+    // window is closed meanwhile.
+    centralWidget()->setEnabled(false);
+    const QPointer<DatabaseConfigWindow> window(this);
+    PasswordStore::writePassword(
+        m_hostEdit->text(), m_databaseEdit->text(), m_userEdit->text(), m_passwordEdit->text(),
+        QCoreApplication::instance(), [window](bool stored, const QString& error) {
+            if (stored) {
+                // Once the credential store holds the password, a clear-text
+                // copy left by an older set-up would only expose it.
+                QSettings().remove(DatabaseGroup + QLatin1Char('/') + PasswordKey);
+            } else {
+                reportUnstoredPassword(error);
+            }
+            finishSaving(window);
+        });
+}
+
+void DatabaseConfigWindow::reportUnstoredPassword(const QString& error)
+{
     // Saving goes on without the password rather than keeping it in clear
     // text; the user must know it was not kept.
     qWarning() << "The database password could not be stored in the credential store:"
@@ -124,6 +141,16 @@ void DatabaseConfigWindow::storePassword(QSettings& settings)
         tr("The password could not be stored in the credential store: %1").arg(error));
     message->setAttribute(Qt::WA_DeleteOnClose);
     message->show();
+}
+
+void DatabaseConfigWindow::finishSaving(const QPointer<DatabaseConfigWindow>& window)
+{
+    if (auto* application = qobject_cast<Application*>(QCoreApplication::instance())) {
+        application->resetStorage();
+    }
+    if (window) {
+        window->close();
+    }
 }
 
 void DatabaseConfigWindow::forgetPassword(QSettings& settings)

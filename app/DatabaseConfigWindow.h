@@ -3,6 +3,8 @@
 
 #include "app/MarvokWindow.h"
 
+#include <QPointer>
+
 class QLineEdit;
 class QSettings;
 
@@ -18,8 +20,10 @@ public:
 private:
     void testSettings();
     void saveSettings();
-    void storePassword(QSettings& settings);
+    void storePassword();
     void forgetPassword(QSettings& settings);
+    static void reportUnstoredPassword(const QString& error);
+    static void finishSaving(const QPointer<DatabaseConfigWindow>& window);
 
     QLineEdit* m_hostEdit;
     QLineEdit* m_databaseEdit;

@@ -167,6 +167,10 @@ void TestDatabaseConfigWindow::saveStoresThePasswordAndDropsTheClearText()
 
     QSignalSpy listed(application(), &Application::userListChanged);
     button(*window, "Save Settings")->click();
+    // The storage thread reconnects and the operator list is read again,
+    // once the store has answered.
+    QVERIFY(listed.wait(10000));
+    QTRY_VERIFY(window.isNull());
 
     settings.sync();
     QCOMPARE(settings.value("database/hostName").toString(), m_database->hostName());
@@ -178,10 +182,6 @@ void TestDatabaseConfigWindow::saveStoresThePasswordAndDropsTheClearText()
         m_database->hostName(), m_database->databaseName(), m_database->superUser());
     QCOMPARE(int(stored.status), int(PasswordStore::Status::Found));
     QCOMPARE(stored.password, QStringLiteral("s3cret"));
-
-    // The storage thread reconnects and the operator list is read again.
-    QVERIFY(listed.wait(10000));
-    QTRY_VERIFY(window.isNull());
     PasswordStore::deletePassword(m_database->hostName(), m_database->databaseName(),
                                   m_database->superUser());
 }
