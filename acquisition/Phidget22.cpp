@@ -58,16 +58,26 @@ Phidget22::Phidget22(Clock* clock, const QString& settingsGroup)
     qDebug().nospace() << "setOnAttachHandler returned: " << attachCode;
     const int openCode = m_wrapper->open(m_sensor);
     qDebug().nospace() << "open returned: " << openCode;
+    // A roaster still alive when the event loop ends is never destroyed;
+    // its sensor would go on calling back from the library's threads into
+    // an application that is being torn down.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &Phidget22::closeSensor);
 }
 
 Phidget22::~Phidget22()
+{
+    closeSensor();
+    delete m_channel;
+}
+
+void Phidget22::closeSensor()
 {
     if (m_sensor) {
         // Once closed, the library calls none of the handlers again.
         m_wrapper->close(m_sensor);
         m_wrapper->deleteTemperatureSensor(&m_sensor);
+        m_sensor = nullptr;
     }
-    delete m_channel;
 }
 
 Phidget22Wrapper* Phidget22::applicationWrapper()

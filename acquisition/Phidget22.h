@@ -40,6 +40,7 @@ public:
 
 private:
     static Phidget22Wrapper* applicationWrapper();
+    void closeSensor();
 
     Clock* m_clock;
     Channel* m_channel;

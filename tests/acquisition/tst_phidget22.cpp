@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <memory>
 
@@ -59,6 +60,8 @@ private slots:
     void emptySelectorsAreLeftUnset();
     void reattachReadsTheSettingsAgain();
     void destructionClosesTheSensor();
+    // Ends the application's event loop: keep it last.
+    void quittingClosesTheSensor();
 
 private:
     QString deviceGroup(const Selectors& selectors, const QVariantMap& sensorSettings = {});
@@ -218,6 +221,27 @@ void Phidget22Test::destructionClosesTheSensor()
     const qsizetype closed = calls.indexOf("Phidget_close " + sensor);
     QVERIFY(closed >= 0);
     QCOMPARE(calls.indexOf("PhidgetTemperatureSensor_delete " + sensor), closed + 1);
+}
+
+void Phidget22Test::quittingClosesTheSensor()
+{
+    // Like a roaster that is still alive when the event loop ends.
+    auto device = std::make_unique<Phidget22>(m_clock.get(), deviceGroup({"100", "0", "0"}));
+    const QString sensor = lastSensor();
+    QSignalSpy readings(device->getChannel(0), &Channel::newData);
+    QTRY_VERIFY(!readings.isEmpty());
+
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+    QCOMPARE(simulation->callLog().filter(QRegularExpression("^Phidget_close " + sensor + "$")).size(), 1);
+    // Readings taken before the close may still wait in the queue.
+    QCoreApplication::sendPostedEvents();
+    readings.clear();
+    QTest::qWait(300);
+    QVERIFY(readings.isEmpty());
+    device.reset();
+    QCOMPARE(simulation->callLog().filter(QRegularExpression("^Phidget_close " + sensor + "$")).size(), 1);
+    QCOMPARE(simulation->callLog().filter(QRegularExpression("^PhidgetTemperatureSensor_delete " + sensor + "$")).size(), 1);
 }
 
 MARVOK_APPLICATION_TEST_MAIN_WITH_SETUP(Phidget22Test, simulate)
