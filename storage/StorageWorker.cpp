@@ -238,27 +238,19 @@ bool StorageWorker::runCustomQueries(RequestInfo* request, RequestResult* result
             continue;
         }
         const QString statement = parts.at(0).toString();
-        QSqlQuery query(m_database);
-        bool done = query.prepare(statement);
-        if (done) {
-            for (int i = 1; i < parts.size() - 1; i += 2) {
-                query.bindValue(parts.at(i).toString(), parts.at(i + 1));
-            }
-            done = query.exec();
+        Bindings bindings;
+        for (int i = 1; i < parts.size() - 1; i += 2) {
+            bindings.append({parts.at(i).toString(), parts.at(i + 1)});
         }
-        if (done) {
-            result->tables.append(sqlResultTable(&query));
+        switch (runPrepared(request, result, statement, bindings)) {
+        case Outcome::Succeeded:
             continue;
-        }
-        const QSqlError error = query.lastError();
-        // Its prepared statement belongs to the connection a retry replaces.
-        query.clear();
-        if (retry(request)) {
+        case Outcome::Retried:
             return true;
+        case Outcome::Failed:
+            result->errorDetails = QStringLiteral("Custom query failed: ") + statement;
+            return false;
         }
-        setSqlError(result, error);
-        result->errorDetails = QStringLiteral("Custom query failed: ") + statement;
-        return false;
     }
     return false;
 }
@@ -381,23 +373,9 @@ bool StorageWorker::runLoadProfile(RequestInfo* request, RequestResult* result)
     if (arguments.isEmpty()) {
         return false;
     }
-    QSqlQuery query(m_database);
-    bool done = query.prepare(text(LoadProfileStatement));
-    if (done) {
-        query.bindValue(QStringLiteral(":id"), arguments.at(0).toInt());
-        done = query.exec();
-    }
-    if (done) {
-        result->tables.append(sqlResultTable(&query));
-        return false;
-    }
-    const QSqlError error = query.lastError();
-    query.clear();
-    if (retry(request)) {
-        return true;
-    }
-    setSqlError(result, error);
-    return false;
+    return runPrepared(request, result, text(LoadProfileStatement),
+                       {{QStringLiteral(":id"), arguments.at(0).toInt()}})
+        == Outcome::Retried;
 }
 
 bool StorageWorker::runProductionSummary(RequestInfo* request, RequestResult* result)
@@ -406,22 +384,34 @@ bool StorageWorker::runProductionSummary(RequestInfo* request, RequestResult* re
     if (arguments.size() != 2) {
         return false;
     }
+    return runPrepared(request, result, text(ProductionSummaryStatement),
+                       {{QStringLiteral(":startDate"), arguments.at(0).toString()},
+                        {QStringLiteral(":endDate"), arguments.at(1).toString()}})
+        == Outcome::Retried;
+}
+
+StorageWorker::Outcome StorageWorker::runPrepared(RequestInfo* request, RequestResult* result,
+                                                  const QString& statement,
+                                                  const Bindings& bindings)
+{
     QSqlQuery query(m_database);
-    bool done = query.prepare(text(ProductionSummaryStatement));
+    bool done = query.prepare(statement);
     if (done) {
-        query.bindValue(QStringLiteral(":startDate"), arguments.at(0).toString());
-        query.bindValue(QStringLiteral(":endDate"), arguments.at(1).toString());
+        for (const auto& [placeholder, value] : bindings) {
+            query.bindValue(placeholder, value);
+        }
         done = query.exec();
     }
     if (done) {
         result->tables.append(sqlResultTable(&query));
-        return false;
+        return Outcome::Succeeded;
     }
     const QSqlError error = query.lastError();
+    // Its prepared statement belongs to the connection a retry replaces.
     query.clear();
     if (retry(request)) {
-        return true;
+        return Outcome::Retried;
     }
     setSqlError(result, error);
-    return false;
+    return Outcome::Failed;
 }

@@ -4,7 +4,9 @@
 #include "storage/RequestResult.h"
 #include "storage/ResultTable.h"
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QSqlError>
 
@@ -42,6 +44,16 @@ private:
     bool abandonSave(RequestResult* result, const QSqlError& error);
     bool runLoadProfile(RequestInfo* request, RequestResult* result);
     bool runProductionSummary(RequestInfo* request, RequestResult* result);
+
+    // How one prepared statement of a request went.
+    enum class Outcome {
+        Succeeded, // its table is in the result
+        Failed,    // no retry left; its error is in the result
+        Retried    // a retry has taken the request over and finished it
+    };
+    using Bindings = QList<QPair<QString, QVariant>>;
+    Outcome runPrepared(RequestInfo* request, RequestResult* result, const QString& statement,
+                        const Bindings& bindings);
 
     QSqlError failureError(const QSqlError& error) const;
 
