@@ -15,4 +15,6 @@ cmake --build "$build" --parallel "$jobs" >/dev/null
 export QT_QPA_PLATFORM=offscreen
 export MARVOK_TOOLS_DIR="$build/tools"
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$root/tests/tsan/qt.supp ${TSAN_OPTIONS:-}"
-timeout 300 "$build/phidget22channellist_tsan"
+# Without address randomisation: kernels with many random mmap bits place
+# mappings where this sanitizer's runtime cannot work.
+timeout 300 setarch "$(uname -m)" -R "$build/phidget22channellist_tsan"
