@@ -242,6 +242,16 @@ void RoastLogTest::reads_data()
     QTest::newRow("other elements are scanned")
         << current(btDeclared, "<extra>" + tuple("00:03.000", "<wrap>" + bt("7") + "</wrap>") + "</extra>")
         << QStringLiteral("BT:1[3000=7];Note:4[3000=End]") << true;
+    // The root's name is not checked: declarations and tuples count wherever
+    // they stand.
+    QTest::newRow("other root element")
+        << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0><html><body><tempseries name=\"BT\"/>"
+                      "<roast><tuple><time>00:00.000</time>" + bt("300") + "</tuple></roast></body></html>")
+        << QStringLiteral("BT:1[0=300];Note:4[0=End]") << true;
+    QTest::newRow("other document type")
+        << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE html><html><tempseries name=\"BT\"/>"
+                      "<roast><tuple><time>00:01.000</time>" + bt("300") + "</tuple></roast></html>")
+        << QStringLiteral("BT:1[1000=300];Note:4[1000=End]") << true;
     QTest::newRow("internal entity expanded")
         << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0 [<!ENTITY c \"Charge\">]>"
                       "<roastlog><tempseries name=\"BT\"/><roast><tuple><time>00:00.500</time>"
