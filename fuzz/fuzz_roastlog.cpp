@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the roast-log reader. Whatever it keeps must be
-// writable, and what is written must read back into as many columns.
+// searchable as a loaded reference is searched, writable, and what is
+// written must read back into as many columns.
 
 #include "batch/Batch.h"
+#include "batch/ValueColumn.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -25,6 +27,26 @@ int valueColumns(const Batch& batch)
     return count;
 }
 
+// What the translator and the range timers ask of every loaded reference.
+void search(const Batch& batch)
+{
+    for (int index = 0; index < batch.columns(); ++index) {
+        const auto* column = qobject_cast<const ValueColumn*>(batch.getColumn(index));
+        if (!column) {
+            continue;
+        }
+        const QList<Measurement> values = column->measurements();
+        const double first = values.isEmpty() ? 0.0 : values.constFirst().value;
+        const qint64 end = column->maxTime();
+        for (const double threshold : {300.0, first, -first}) {
+            const qint64 found = column->findRisingThreshold(threshold, 0);
+            if (found < 0 || found > end) {
+                __builtin_trap();
+            }
+        }
+    }
+}
+
 void load(Batch& batch, const QByteArray& bytes)
 {
     QBuffer buffer;
@@ -38,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Batch batch;
     load(batch, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    search(batch);
     if (batch.untranslatedMaxTime() > longestWrittenBatch) {
         return 0;
     }
