@@ -1,5 +1,6 @@
 #include "acquisition/Clock.h"
 #include "acquisition/DI145Worker.h"
+#include "support/MessageCapture.h"
 #include "support/PseudoTerminal.h"
 #include "support/TestMain.h"
 
@@ -29,6 +30,7 @@ private slots:
     void garbageNeverBreaksTheStream();
     void reopensAfterUnplugWithEmptyBuffer();
     void missingPortIsRetried();
+    void emptyPortNameIsRetriedOnceASecond();
     void endReadSendsStopAndCloses();
 
 private:
@@ -187,6 +189,20 @@ void DI145WorkerTest::missingPortIsRetried()
     QByteArray received;
     QTRY_VERIFY_WITH_TIMEOUT((received += terminal.readAvailable()).contains("H0C5S1"), 5000);
     QCOMPARE(received, QByteArray("H0C5S1"));
+}
+
+void DI145WorkerTest::emptyPortNameIsRetriedOnceASecond()
+{
+    MessageCapture capture;
+    startWorker(QString());
+    QTest::qWait(3500);
+    // Logged and retried, but not in a tight loop.
+    const QStringList errors = capture.messages().filter(QStringLiteral("QSerialPort::"));
+    QVERIFY2(errors.size() >= 2 && errors.size() <= 5, qPrintable(errors.join(QLatin1Char('\n'))));
+    m_worker->endRead();
+    capture.clear();
+    QTest::qWait(1500);
+    QVERIFY(capture.messages().isEmpty());
 }
 
 void DI145WorkerTest::endReadSendsStopAndCloses()
