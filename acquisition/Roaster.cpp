@@ -5,6 +5,7 @@
 #include "acquisition/Clock.h"
 #include "acquisition/DI145Interface.h"
 #include "acquisition/Device.h"
+#include "acquisition/Phidget22.h"
 #include "acquisition/RangeTimer.h"
 #include "acquisition/RoasterSettings.h"
 #include "acquisition/TimeAdjuster.h"
@@ -15,6 +16,7 @@
 #include "batch/ValueColumn.h"
 #include "roasting/ActionControlModel.h"
 #include "roasting/GraphModel.h"
+#include "roasting/NewBatchWindow.h"
 #include "roasting/TemperatureIndicatorModel.h"
 #include "roasting/TimerIndicatorModel.h"
 #include "roasting/ValueIndicatorModel.h"
@@ -186,6 +188,10 @@ void Roaster::buildDevices(const QStringList& deviceGroups)
                                  channel.isUnitless() ? ChannelKind::Unitless : ChannelKind::Value);
                 }
             }
+        } else if (device.isPhidget22Temperature()) {
+            auto* sensor = new Phidget22(m_operationClock, group);
+            m_devices.append(sensor);
+            buildChannel(group, device.name, sensor->getChannel(0), ChannelKind::Temperature);
         }
     }
 }
@@ -375,6 +381,9 @@ void Roaster::batchStarted()
     emit newRecordingTime(0);
     ++m_batchCount;
     emit recordingChanged(true);
+    if (auto* window = qobject_cast<NewBatchWindow*>(m_batchWindow.data())) {
+        window->setTimestamp(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")));
+    }
 }
 
 void Roaster::batchEnded()
@@ -383,6 +392,27 @@ void Roaster::batchEnded()
     m_endBatchAction->setEnabled(false);
     m_recording = false;
     emit recordingChanged(false);
+    handOverBatch();
+}
+
+void Roaster::handOverBatch()
+{
+    // The window may unregister while it takes the batch; it still gets the
+    // range texts of this batch.
+    const QPointer<NewBatchWindow> window = qobject_cast<NewBatchWindow*>(m_batchWindow.data());
+    if (!window) {
+        return;
+    }
+    window->setBatchData(m_liveBatch);
+    for (RangeTimer* range : std::as_const(*m_ranges)) {
+        if (window) {
+            window->appendNote(range->text());
+        }
+    }
+    if (window) {
+        window->raise();
+        window->activateWindow();
+    }
 }
 
 void Roaster::loadBatch(QIODevice* d, QString title)

@@ -105,6 +105,7 @@ private:
     void measurementTick();
     void pressButton(QAction* action, const QString& noteTemplate);
     void appendEndNote();
+    void handOverBatch();
     void userGone(QObject* user);
 
     // Everything the constructor creates without a parent, released with
@@ -128,7 +129,7 @@ private:
     MultiBatchModel* m_batchesModel = nullptr;
     QList<Device*> m_devices;
     // Guarded: a batch window may be destroyed without unregistering.
-    MarvokWindow* m_batchWindow = nullptr;
+    QPointer<MarvokWindow> m_batchWindow;
     bool m_recording = false;
     int m_batchCount = 0;
     qint64 m_recordingStart = 0;

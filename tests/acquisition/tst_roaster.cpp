@@ -12,6 +12,7 @@
 #include "batch/ValueColumn.h"
 #include "roasting/GraphModel.h"
 #include "roasting/GraphWidget.h"
+#include "roasting/TemperatureIndicatorModel.h"
 #include "roasting/TimerIndicatorModel.h"
 #include "roasting/ValueIndicatorModel.h"
 #include "util/TextHelpers.h"
@@ -94,6 +95,7 @@ private slots:
     void emptyRoaster();
     void indicatorsAndColumnsFromSettings();
     void channelsFeedTheirTransformers();
+    void phidget22DeviceAndOtherDrivers();
     void fullBatchOnTheSimulator();
     void destroyingStopsTheDevices();
     void graphsFromSettings();
@@ -204,6 +206,48 @@ void RoasterTest::channelsFeedTheirTransformers()
     QCOMPARE(roaster.getLiveBatch()->untranslatedValue(0, 0).toDouble(), 401.5);
     QCOMPARE(roaster.getLiveBatch()->untranslatedValue(0, 2).toDouble(), 37.0);
     roaster.endBatch();
+}
+
+void RoasterTest::phidget22DeviceAndOtherDrivers()
+{
+    m_fixture.withPhidget22 = true;
+    m_fixture.write();
+    QSettings settings;
+    settings.beginWriteArray(QStringLiteral("machines/%1/deviceList").arg(m_fixture.key), 3);
+    const QStringList keys{QLatin1String(RoasterFixture::DeviceKey), QLatin1String(RoasterFixture::Phidget22Key),
+                           QStringLiteral("x1")};
+    for (int i = 0; i < keys.size(); ++i) {
+        settings.setArrayIndex(i);
+        settings.setValue(QStringLiteral("key"), keys.at(i));
+    }
+    settings.endArray();
+    settings.setValue(QStringLiteral("machines/%1/devices/x1/driver").arg(m_fixture.key), QStringLiteral("Other"));
+    settings.setValue(QStringLiteral("machines/%1/devices/x1/name").arg(m_fixture.key), QStringLiteral("Nothing"));
+
+    // Without the library the sensor gives no readings, but it is built.
+    Roaster roaster(m_fixture.key);
+    QCOMPARE(roaster.devices().size(), 2);
+    QCOMPARE(roaster.devices().at(1)->channelCount(), 1);
+    QCOMPARE(roaster.indicators()->size(), 4);
+    auto* probe = qobject_cast<TemperatureIndicatorModel*>(roaster.indicators()->at(3));
+    QVERIFY(probe);
+    QCOMPARE(probe->title(), QStringLiteral("Bean Probe"));
+
+    Batch* live = roaster.getLiveBatch();
+    QStringList names;
+    for (int i = 0; i < live->columns(); ++i) {
+        names.append(live->columnName(i));
+    }
+    QCOMPARE(names, (QStringList{"Bean", "Bean Rate", "Gas", "Bean Probe", "Rate", "Note"}));
+    QCOMPARE(live->columnType(3), Series_Temperature);
+    QCOMPARE(live->color(3), QColor(Qt::red));
+    QCOMPARE(live->columnType(4), Series_RelativeTemperature);
+
+    // Its channel feeds its transformer like any other.
+    const qint64 now = roaster.operationClock()->current();
+    roaster.devices().at(1)->getChannel(0)->input(Measurement{now - 5, 388.5});
+    emit roaster.tick(now);
+    QCOMPARE(probe->temperature(), 388.5);
 }
 
 void RoasterTest::fullBatchOnTheSimulator()

@@ -43,7 +43,11 @@ void RoasterFixture::write() const
     settings.setValue(QStringLiteral("graphUnitlessMin"), 0);
     settings.setValue(QStringLiteral("graphUnitlessMax"), 100);
     settings.setValue(QStringLiteral("graphUnitlessTick"), 50);
-    writeKeys(settings, QStringLiteral("deviceList"), {QLatin1String(DeviceKey)});
+    QStringList devices{QLatin1String(DeviceKey)};
+    if (withPhidget22) {
+        devices.append(QLatin1String(Phidget22Key));
+    }
+    writeKeys(settings, QStringLiteral("deviceList"), devices);
     writeKeys(settings, QStringLiteral("controlList"), {QStringLiteral("c1"), QStringLiteral("c2")});
     if (withRange) {
         writeKeys(settings, QStringLiteral("rangeList"), {QStringLiteral("r1")});
@@ -67,6 +71,16 @@ void RoasterFixture::write() const
     settings.setValue(QStringLiteral("channel3/LogRate"), false);
     settings.setValue(QStringLiteral("channel4/enabled"), false);
     settings.endGroup();
+
+    if (withPhidget22) {
+        settings.beginGroup(QStringLiteral("devices/%1").arg(QLatin1String(Phidget22Key)));
+        settings.setValue(QStringLiteral("driver"), QStringLiteral("Phidget22Temperature"));
+        settings.setValue(QStringLiteral("name"), QStringLiteral("Bean Probe"));
+        settings.setValue(QStringLiteral("serialNumber"), QStringLiteral("100"));
+        settings.setValue(QStringLiteral("hubPort"), QStringLiteral("0"));
+        settings.setValue(QStringLiteral("channelIndex"), QStringLiteral("0"));
+        settings.endGroup();
+    }
 
     settings.beginGroup(QStringLiteral("controls/c1"));
     settings.setValue(QStringLiteral("controlType"), QStringLiteral("Button"));
