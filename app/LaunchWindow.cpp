@@ -2,6 +2,8 @@
 
 #include "app/DatabaseConfigWindow.h"
 #include "app/OperatorsConfigWindow.h"
+#include "acquisition/Roaster.h"
+#include "roasting/RoastingWindow.h"
 #include "widgets/RoasterSelector.h"
 
 #include <QCoreApplication>
@@ -62,6 +64,16 @@ void LaunchWindow::openOperatorsConfiguration()
 void LaunchWindow::roastCoffee()
 {
     QSettings().setValue(MachineSelectionKey, m_roasterSelector->currentIndex());
-    // The roaster for the selected key (m_roasterSelector->currentData()) and
-    // its roasting window are opened here once the roaster runtime exists.
+    const QString key = m_roasterSelector->currentData().toString();
+    if (!m_currentRoaster || key != m_currentRoasterKey) {
+        // An unused roaster goes before its successor opens the same ports.
+        if (m_currentRoaster) {
+            m_currentRoaster->removeUser(this);
+        }
+        m_currentRoasterKey = key;
+        m_currentRoaster = new Roaster(key);
+        m_currentRoaster->addUser(this);
+    }
+    auto* window = new RoastingWindow(m_currentRoaster);
+    window->show();
 }

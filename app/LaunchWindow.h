@@ -3,6 +3,10 @@
 
 #include "app/MarvokWindow.h"
 
+#include <QPointer>
+#include <QString>
+
+class Roaster;
 class RoasterSelector;
 
 // The first window: opens every other kind of window from its menus and
@@ -23,6 +27,11 @@ private:
     void openOperatorsConfiguration();
 
     RoasterSelector* m_roasterSelector;
+    // The roaster that "Roast Coffee" shows. The launcher is one of its
+    // users, so it lives while the launcher does; a replaced one lives on
+    // while its windows are open.
+    QString m_currentRoasterKey;
+    QPointer<Roaster> m_currentRoaster;
 };
 
 #endif

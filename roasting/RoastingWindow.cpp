@@ -5,6 +5,7 @@
 #include "batch/TemperatureUnit.h"
 #include "roasting/ComponentModel.h"
 #include "roasting/EmptyDisplay.h"
+#include "roasting/NewBatchWindow.h"
 #include "roasting/TimerDisplay.h"
 
 #include <QCloseEvent>
@@ -87,7 +88,7 @@ void RoastingWindow::buildMenus()
     file->addAction(tr("&Quit"), QKeySequence::Quit, QCoreApplication::instance(), &QCoreApplication::quit);
 
     QMenu* batch = menuBar()->addMenu(tr("&Batch"));
-    batch->addAction(tr("&New Batch"), QKeySequence::New, this, [] {});
+    batch->addAction(tr("&New Batch"), QKeySequence::New, this, &RoastingWindow::openBatchWindow);
     batch->addSeparator();
     batch->addAction(tr("Start Batch"), m_roaster, &Roaster::startBatch);
     batch->addAction(tr("Stop Batch"), m_roaster, &Roaster::endBatch);
@@ -117,6 +118,13 @@ void RoastingWindow::buildMenus()
     units->addAction(tr("F"), m_roaster, [this] {
         m_roaster->batchesModel()->setDisplayUnit(TemperatureUnit::Fahrenheit);
     });
+}
+
+void RoastingWindow::openBatchWindow()
+{
+    auto* window = new NewBatchWindow;
+    window->setRoaster(m_roaster);
+    window->show();
 }
 
 void RoastingWindow::buildIndicators()

@@ -35,6 +35,7 @@ protected:
 
 private:
     void buildMenus();
+    void openBatchWindow();
     QWidget* buildLowerPart();
     void buildIndicators();
     void setDefaultSizes();
