@@ -30,6 +30,7 @@ private slots:
     void readsFromTheUnitAndStopsIt();
     void destroyedAtOnceStillStopsTheUnit();
     void replugResumesWhileOtherDevicesGoOn();
+    void newUnitOnThePathOutlivesTheOld();
     void garbageOnTheLine();
     void playsTheSampleRoast();
     // Ends the application's event loop: keep it last.
@@ -231,6 +232,23 @@ void DI145InterfaceTest::replugResumesWhileOtherDevicesGoOn()
     QTRY_VERIFY_WITH_TIMEOUT(!readings.isEmpty() && values(readings).constLast() == 30.0, 5000);
     QVERIFY(values(otherReadings).contains(20.0));
     QVERIFY(!values(otherReadings).contains(30.0));
+}
+
+void DI145InterfaceTest::newUnitOnThePathOutlivesTheOld()
+{
+    const QString link = newLink();
+    Di145SimulatorProcess old(link, {"--rate", "200", "--wave", "constant:1"});
+    QVERIFY(old.start());
+    DI145Interface device(m_clock.get(), deviceGroup(0x1, link));
+    QSignalSpy readings(device.getChannel(0), &Channel::newData);
+    QTRY_VERIFY(!readings.isEmpty());
+
+    // Started again before the old one has gone: the old one, ending,
+    // leaves the new one's link in place.
+    Di145SimulatorProcess replacement(link, {"--rate", "200", "--wave", "constant:2"});
+    QVERIFY(replacement.start());
+    old.stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!readings.isEmpty() && values(readings).constLast() == 2.0, 5000);
 }
 
 void DI145InterfaceTest::garbageOnTheLine()

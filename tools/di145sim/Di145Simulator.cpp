@@ -82,6 +82,7 @@ bool Di145Simulator::plug(QString* error)
         unplug();
         return false;
     }
+    m_slaveName = name;
     m_notifier = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &Di145Simulator::receive);
     log("event", QByteArray("plugged ") + name);
@@ -96,7 +97,14 @@ void Di145Simulator::unplug()
     m_scanTimer.stop();
     delete m_notifier;
     m_notifier = nullptr;
-    ::unlink(QFile::encodeName(m_linkPath).constData());
+    // Another simulator started on the same path has taken the link over;
+    // it stays its own.
+    const QByteArray link = QFile::encodeName(m_linkPath);
+    char target[256] = {};
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target - 1);
+    if (length > 0 && QByteArray(target, int(length)) == m_slaveName) {
+        ::unlink(link.constData());
+    }
     ::close(m_master);
     ::close(m_slave);
     m_master = -1;

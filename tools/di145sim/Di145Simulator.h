@@ -50,6 +50,7 @@ private:
     QFile m_log;
     int m_master = -1;
     int m_slave = -1;
+    QByteArray m_slaveName;
     QSocketNotifier* m_notifier = nullptr;
     QByteArray m_received;
     QTimer m_partialTimer;
