@@ -4,6 +4,7 @@
 #include "acquisition/Roaster.h"
 #include "batch/Batch.h"
 #include "batch/MultiBatchModel.h"
+#include "batch/BatchColumn.h"
 #include "batch/ValueColumn.h"
 #include "roasting/EmptyDisplay.h"
 #include "roasting/GraphWidget.h"
@@ -16,6 +17,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QSettings>
 #include <QSplitter>
 #include <QTableView>
@@ -54,13 +57,13 @@ QStringList entries(QMenu* menu)
     return texts;
 }
 
-QByteArray referenceProfile()
+QByteArray referenceProfile(int seconds = 60)
 {
     Batch batch;
     auto* column = new ValueColumn(QStringLiteral("Bean"));
     column->setParent(&batch);
     batch.addColumn(column);
-    for (int s = 0; s <= 60; ++s) {
+    for (int s = 0; s <= seconds; ++s) {
         column->input(Measurement{s * 1000, 212.0 + s});
     }
     return batch.serialize();
@@ -97,6 +100,7 @@ private slots:
     void titleFollowsTheProfile();
     void splitterStatesPerRoaster();
     void columnWidths();
+    void tableFollowsTheNewestRowOncePerPass();
     void closingKeepsTheRoasterForOtherWindows();
 
 private:
@@ -316,6 +320,44 @@ void RoastingWindowTest::columnWidths()
     loadReference(roaster, QStringLiteral("plan.xml"));
     QCOMPARE(table->columnWidth(columns), 55);
     QCOMPARE(table->columnWidth(columns + 1), 80);
+}
+
+void RoastingWindowTest::tableFollowsTheNewestRowOncePerPass()
+{
+    auto* roaster = new Roaster(m_fixture.key);
+    std::unique_ptr<RoastingWindow> window(new RoastingWindow(roaster));
+    window->resize(900, 600);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto* table = window->findChild<QTableView*>();
+    QScrollBar* scrollBar = table->verticalScrollBar();
+    // A twenty-minute reference gives the table rows beyond the live ones.
+    QByteArray document = referenceProfile(1200);
+    QBuffer buffer(&document);
+    buffer.open(QIODevice::ReadOnly);
+    roaster->loadBatch(&buffer, QStringLiteral("long.xml"));
+    QCoreApplication::processEvents();
+    scrollBar->setValue(0);
+    QSignalSpy scrolls(scrollBar, &QScrollBar::valueChanged);
+
+    // Ten minutes of values arriving within one pass of the event loop.
+    auto* bean = qobject_cast<ValueColumn*>(roaster->getLiveBatch()->getColumn(0));
+    QVERIFY(bean);
+    for (qint64 t = 0; t <= 600000; t += 1000) {
+        bean->input(Measurement{t, 300.0 + double(t) / 10000});
+    }
+    QCOMPARE(scrolls.count(), 0);
+    QTRY_COMPARE(scrolls.count(), 1);
+    QTest::qWait(50);
+    QCOMPARE(scrolls.count(), 1);
+
+    // The newest row sits in the middle of the view.
+    MultiBatchModel* model = roaster->batchesModel();
+    const int newest = model->lastRowUpdated();
+    QCOMPARE(model->timeForRow(newest), 600000);
+    QVERIFY(newest < model->rowCount() - 5);
+    const int middleRow = table->rowAt(table->viewport()->height() / 2);
+    QVERIFY2(qAbs(middleRow - newest) <= 1, qPrintable(QStringLiteral("row %1 in the middle").arg(middleRow)));
 }
 
 void RoastingWindowTest::closingKeepsTheRoasterForOtherWindows()
