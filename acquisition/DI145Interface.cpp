@@ -9,6 +9,25 @@
 #include <QDebug>
 #include <QtNumeric>
 
+namespace {
+// Whatever is on the line ends up in the log: control bytes are shown as
+// escapes so that they cannot act on the terminal showing it.
+QString printable(const QByteArray& bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (const char byte : bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code >= 0x20 && code < 0x7F) {
+            text += QLatin1Char(byte);
+        } else {
+            text += QStringLiteral("\\x%1").arg(code, 2, 16, QLatin1Char('0'));
+        }
+    }
+    return text;
+}
+}
+
 DI145Interface::DI145Interface(Clock* clock, const QString& settingsGroup)
     : Device(clock, settingsGroup), m_clock(clock)
 {
@@ -97,8 +116,7 @@ void DI145Interface::receiveScanline(qlonglong timestamp, QByteArray scanline)
         if (ok && qIsFinite(value)) {
             m_channels.at(i)->input(Measurement{timestamp, value});
         } else {
-            qDebug().nospace().noquote()
-                << "Bad scanline at: " << timestamp << ' ' << QString::fromLatin1(scanline);
+            qDebug().nospace().noquote() << "Bad scanline at: " << timestamp << ' ' << printable(scanline);
         }
     }
 }

@@ -165,6 +165,10 @@ void DI145InterfaceTest::badFieldIsLoggedOthersDelivered()
     QTest::ignoreMessage(QtDebugMsg, "Bad scanline at: 100 s nan 1 inf x");
     device.receiveScanline(100, "s nan 1 inf x");
     QCOMPARE(collect(device, spies), (QList<Values>{{12}, {1}, {34}}));
+    // Control bytes from the line do not reach the log as they are.
+    QTest::ignoreMessage(QtDebugMsg, "Bad scanline at: 101 s 5 \\x1b[2J\\xff 6 x");
+    device.receiveScanline(101, "s 5 \x1b[2J\xff 6 x");
+    QCOMPARE(collect(device, spies), (QList<Values>{{12, 5}, {1}, {34, 6}}));
 }
 
 void DI145InterfaceTest::readsFromTheUnitAndStopsIt()
