@@ -1,6 +1,7 @@
 #include "batch/MultiBatchModel.h"
 
 #include "batch/Batch.h"
+#include "batch/BatchColumn.h"
 #include "batch/SeriesType.h"
 
 #include <QBrush>
@@ -112,6 +113,7 @@ void MultiBatchModel::addBatch(Batch* batch)
     beginResetModel();
     m_batches.append(batch);
     rebuildRows();
+    rememberBatches();
     endResetModel();
     emit dataUpdate();
     emit columnsChanged();
@@ -124,6 +126,7 @@ void MultiBatchModel::setResolution(qint64 ms)
     beginResetModel();
     m_resolution = ms;
     rebuildRows();
+    rememberBatches();
     endResetModel();
 }
 
@@ -152,6 +155,7 @@ void MultiBatchModel::handleMaxTimeChange(qlonglong)
 
 void MultiBatchModel::handleNoteTimesChange(const QList<qint64>&)
 {
+    m_notesChanged = true;
     updateTimes();
 }
 
@@ -159,6 +163,7 @@ void MultiBatchModel::handleColumnsChange(int)
 {
     beginResetModel();
     rebuildRows();
+    rememberBatches();
     endResetModel();
     emit dataUpdate();
     emit columnsChanged();
@@ -182,53 +187,177 @@ void MultiBatchModel::setDisplayUnit(TemperatureUnit unit)
         return;
     beginResetModel();
     m_displayUnit = unit;
+    rememberBatches();
     endResetModel();
 }
 
 void MultiBatchModel::updateTimes()
 {
+    std::pair<int, int> retimed{0, -1};
     RowSource source = rowSource();
     if (!(source == m_source)) {
         const QList<qint64> rows = buildRows(source);
         m_source = std::move(source);
+        retimed = applyRows(rows);
+    }
+    announceChanges(retimed);
+}
 
-        // Rows common to the start and to the end of both lists stay; of
-        // the rows between, those that exist in both lists take their new
-        // times in place, and the rest are inserted or removed after them,
-        // so that the rows around every insertion or removal are unchanged.
-        const qsizetype oldCount = m_times.size();
-        const qsizetype newCount = rows.size();
-        const qsizetype shorter = std::min(oldCount, newCount);
-        qsizetype prefix = 0;
-        while (prefix < shorter && m_times.at(prefix) == rows.at(prefix))
-            ++prefix;
-        qsizetype suffix = 0;
-        while (suffix < shorter - prefix
-               && m_times.at(oldCount - 1 - suffix) == rows.at(newCount - 1 - suffix))
-            ++suffix;
-        const qsizetype replaced = shorter - prefix - suffix;
-        for (qsizetype i = prefix; i < prefix + replaced; ++i)
-            m_times[i] = rows.at(i);
-        const int at = int(prefix + replaced);
-        if (newCount > oldCount) {
-            beginInsertRows(QModelIndex(), at, at + int(newCount - oldCount) - 1);
-            m_times.insert(at, newCount - oldCount, 0);
-            std::copy(rows.cbegin() + at, rows.cbegin() + at + (newCount - oldCount),
-                      m_times.begin() + at);
-            endInsertRows();
-        } else if (newCount < oldCount) {
-            beginRemoveRows(QModelIndex(), at, at + int(oldCount - newCount) - 1);
-            m_times.remove(at, oldCount - newCount);
-            endRemoveRows();
-        }
+std::pair<int, int> MultiBatchModel::applyRows(const QList<qint64>& rows)
+{
+    // Rows common to the start and to the end of both lists stay; of the
+    // rows between, those that exist in both lists take their new times in
+    // place, and the rest are inserted or removed after them, so that the
+    // rows around every insertion or removal are unchanged.
+    const qsizetype oldCount = m_times.size();
+    const qsizetype newCount = rows.size();
+    const qsizetype shorter = std::min(oldCount, newCount);
+    qsizetype prefix = 0;
+    while (prefix < shorter && m_times.at(prefix) == rows.at(prefix))
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix
+           && m_times.at(oldCount - 1 - suffix) == rows.at(newCount - 1 - suffix))
+        ++suffix;
+    const qsizetype replaced = shorter - prefix - suffix;
+    for (qsizetype i = prefix; i < prefix + replaced; ++i)
+        m_times[i] = rows.at(i);
+    const int at = int(prefix + replaced);
+    if (newCount > oldCount) {
+        beginInsertRows(QModelIndex(), at, at + int(newCount - oldCount) - 1);
+        m_times.insert(at, newCount - oldCount, 0);
+        std::copy(rows.cbegin() + at, rows.cbegin() + at + (newCount - oldCount),
+                  m_times.begin() + at);
+        endInsertRows();
+    } else if (newCount < oldCount) {
+        beginRemoveRows(QModelIndex(), at, at + int(oldCount - newCount) - 1);
+        m_times.remove(at, oldCount - newCount);
+        endRemoveRows();
+    }
+    return {int(prefix), int(prefix + replaced) - 1};
+}
+
+void MultiBatchModel::announceChanges(std::pair<int, int> retimedRows)
+{
+    if (m_batches.isEmpty() || m_times.isEmpty()) {
+        rememberBatches();
+        return;
+    }
+    const int lastColumn = columnCount() - 1;
+    if (retimedRows.first <= retimedRows.second)
+        announceCells(retimedRows.first, retimedRows.second, 0, lastColumn);
+
+    // The highlight follows the newest live reading.
+    const qint64 end = m_batches.first()->untranslatedMaxTime();
+    if (end != m_announcedEnd) {
+        announceRowAt(m_announcedEnd);
+        announceRowAt(end);
+        m_announcedEnd = end;
     }
 
-    // The cells of any row may have changed with the batches' data, and
-    // the newest reading's row moves; views repaint only what they show.
-    const int rows = rowCount();
-    const int columns = columnCount();
-    if (rows > 0 && columns > 0)
-        emit dataChanged(index(0, 0), index(rows - 1, columns - 1));
+    int firstColumn = 1;
+    for (int i = 0; i < m_batches.size(); ++i) {
+        if (i >= m_announced.size()) {
+            announceCells(0, rowCount() - 1, 0, lastColumn);
+            break;
+        }
+        announceBatch(i, firstColumn);
+        firstColumn += m_batches.at(i)->columns();
+    }
+    m_notesChanged = false;
+}
+
+void MultiBatchModel::announceBatch(int batchIndex, int firstColumn)
+{
+    const Batch* batch = m_batches.at(batchIndex);
+    BatchState& announced = m_announced[batchIndex];
+    const int count = batch->columns();
+    // Columns added or removed: the model reset that follows covers them.
+    if (announced.columns.size() != count)
+        return;
+    const int lastRow = rowCount() - 1;
+    if (announced.offset != batch->offset()) {
+        // The first batch's offset moves the table's axis under every batch.
+        if (batchIndex == 0)
+            announceCells(0, lastRow, 0, columnCount() - 1);
+        else if (count > 0)
+            announceCells(0, lastRow, firstColumn, firstColumn + count - 1);
+        announced.offset = batch->offset();
+        for (int c = 0; c < count; ++c)
+            announced.columns[c] = columnState(batch->getColumn(c), announced.columns.at(c));
+        return;
+    }
+
+    // A batch time t shows in the row of table time t + shift.
+    const qint64 shift = batchIndex == 0 ? 0 : batch->offset() - m_batches.first()->offset();
+    for (int c = 0; c < count; ++c) {
+        const BatchColumn* column = batch->getColumn(c);
+        const ColumnState was = announced.columns.at(c);
+        const ColumnState now = columnState(column, was);
+        announced.columns[c] = now;
+        const bool notes = m_notesChanged && column->type() == Series_Annotation;
+        if (notes || now.disordered || now.empty != was.empty || now.end < was.end) {
+            announceCells(0, lastRow, firstColumn + c, firstColumn + c);
+        } else if (now.end > was.end) {
+            // Appending changes the values from the previous end on: the
+            // interpolation towards the new reading and the reading itself.
+            const auto [from, to] = rowsBetween(was.end + shift, now.end + shift);
+            if (from <= to)
+                announceCells(from, to, firstColumn + c, firstColumn + c);
+        }
+    }
+}
+
+void MultiBatchModel::announceCells(int firstRow, int lastRow, int firstColumn, int lastColumn)
+{
+    emit dataChanged(index(firstRow, firstColumn), index(lastRow, lastColumn));
+}
+
+void MultiBatchModel::announceRowAt(qint64 time)
+{
+    const int row = rowForTime(time);
+    if (m_times.at(row) == time)
+        announceCells(row, row, 0, columnCount() - 1);
+}
+
+std::pair<int, int> MultiBatchModel::rowsBetween(qint64 from, qint64 to) const
+{
+    const auto first = std::lower_bound(m_times.cbegin(), m_times.cend(), from);
+    const auto last = std::upper_bound(first, m_times.cend(), to);
+    return {int(first - m_times.cbegin()), int(last - m_times.cbegin()) - 1};
+}
+
+MultiBatchModel::ColumnState MultiBatchModel::columnState(const BatchColumn* column,
+                                                          const ColumnState& previous)
+{
+    ColumnState state;
+    state.end = column->maxTime();
+    state.empty = state.end == 0 && !column->value(0).isValid();
+    // Once out of order, a column stays so until it is emptied.
+    state.disordered = !state.empty
+                       && (previous.disordered || (!previous.empty && state.end < previous.end));
+    return state;
+}
+
+void MultiBatchModel::rememberBatches()
+{
+    // A column out of order stays so across resets; nothing else carries over.
+    QList<BatchState> announced;
+    for (int i = 0; i < m_batches.size(); ++i) {
+        const Batch* batch = m_batches.at(i);
+        BatchState state;
+        state.offset = batch->offset();
+        for (int c = 0; c < batch->columns(); ++c) {
+            ColumnState previous;
+            if (i < m_announced.size() && c < m_announced.at(i).columns.size())
+                previous.disordered = m_announced.at(i).columns.at(c).disordered;
+            state.columns.append(columnState(batch->getColumn(c), previous));
+        }
+        announced.append(state);
+    }
+    m_announced = announced;
+    m_announcedEnd = m_batches.isEmpty() ? 0 : m_batches.first()->untranslatedMaxTime();
+    m_notesChanged = false;
 }
 
 MultiBatchModel::RowSource MultiBatchModel::rowSource() const

@@ -6,7 +6,10 @@
 #include <QAbstractItemModel>
 #include <QList>
 
+#include <utility>
+
 class Batch;
+class BatchColumn;
 
 // Several batches side by side as one table: a time column, then the columns
 // of each batch. Rows lie on a fixed time grid on the first batch's own axis,
@@ -14,8 +17,9 @@ class Batch;
 //
 // A new reading only moves the end of the table, so the rows are compared
 // with the previous ones and only the difference is announced (inserted or
-// removed rows, changed cells); views keep their place instead of re-reading
-// everything for each of the many readings of a tick.
+// removed rows, changed cells); views keep their place and repaint only the
+// cells that changed instead of re-reading everything for each of the many
+// readings of a tick.
 class MultiBatchModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -71,10 +75,38 @@ private:
         }
     };
 
+    // What the views were last told of a column and a batch; comparing it
+    // with the batch as it is tells which cells changed since.
+    struct ColumnState
+    {
+        qint64 end = 0;
+        bool empty = true;
+        // Appended out of time order (a second recording into a batch that
+        // was not cleared): lookups may then change anywhere in the column.
+        bool disordered = false;
+    };
+    struct BatchState
+    {
+        qint64 offset = 0;
+        QList<ColumnState> columns;
+    };
+
     RowSource rowSource() const;
     static QList<qint64> buildRows(const RowSource& source);
     // Rebuilds the rows without announcing anything; for use inside a reset.
     void rebuildRows();
+    // Returns the rows that exist before and after but whose times changed.
+    std::pair<int, int> applyRows(const QList<qint64>& rows);
+    void announceChanges(std::pair<int, int> retimedRows);
+    // Announces the cells of one batch's columns whose values may differ
+    // from what the views were told; false when the whole table must be.
+    void announceBatch(int batchIndex, int firstColumn);
+    void announceCells(int firstRow, int lastRow, int firstColumn, int lastColumn);
+    void announceRowAt(qint64 time);
+    // Rows whose times lie in [from, to], on the table's axis; empty when none.
+    std::pair<int, int> rowsBetween(qint64 from, qint64 to) const;
+    static ColumnState columnState(const BatchColumn* column, const ColumnState& previous);
+    void rememberBatches();
     QString timeText(qint64 time) const;
 
     QList<qint64> m_times;
@@ -83,6 +115,11 @@ private:
     int m_lastUpdatedRow = 0;
     TemperatureUnit m_displayUnit = TemperatureUnit::Fahrenheit;
     RowSource m_source;
+    QList<BatchState> m_announced;
+    // The first batch's end, the row of which is highlighted.
+    qint64 m_announcedEnd = 0;
+    // Note texts can change without any time changing.
+    bool m_notesChanged = false;
 };
 
 #endif

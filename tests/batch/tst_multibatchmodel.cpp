@@ -73,6 +73,85 @@ TimeList grid(qint64 from, qint64 to, qint64 step)
     return times;
 }
 
+// A view's copy of the table, kept only from what the model announces.
+class Mirror
+{
+public:
+    explicit Mirror(MultiBatchModel& model)
+        : m_model(model)
+    {
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &model, [this] { reload(); });
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model,
+                         [this](const QModelIndex&, int first, int last) {
+                             for (int row = first; row <= last; ++row)
+                                 m_rows.insert(row, readRow(row));
+                         });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &model,
+                         [this](const QModelIndex&, int first, int last) {
+                             m_rows.remove(first, last - first + 1);
+                         });
+        QObject::connect(&model, &QAbstractItemModel::dataChanged, &model,
+                         [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                             for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+                                 for (int c = topLeft.column(); c <= bottomRight.column(); ++c)
+                                     m_rows[row][c] = readCell(row, c);
+                         });
+        reload();
+    }
+
+    // The first cell the copy shows wrongly, or an empty text.
+    QString difference() const
+    {
+        if (m_rows.size() != m_model.rowCount())
+            return QStringLiteral("%1 rows instead of %2").arg(m_rows.size()).arg(m_model.rowCount());
+        for (int row = 0; row < m_model.rowCount(); ++row) {
+            if (m_rows.at(row).size() != m_model.columnCount())
+                return QStringLiteral("row %1 has %2 columns").arg(row).arg(m_rows.at(row).size());
+            for (int c = 0; c < m_model.columnCount(); ++c) {
+                if (m_rows.at(row).at(c) != readCell(row, c))
+                    return QStringLiteral("cell %1, %2 at %3 ms shows %4 instead of %5")
+                        .arg(row)
+                        .arg(c)
+                        .arg(m_model.timeForRow(row))
+                        .arg(describe(m_rows.at(row).at(c)), describe(readCell(row, c)));
+            }
+        }
+        return QString();
+    }
+
+private:
+    using Cell = QPair<QVariant, bool>;
+
+    static QString describe(const Cell& cell)
+    {
+        return cell.first.toString() + (cell.second ? QStringLiteral(" (highlighted)") : QString());
+    }
+
+    Cell readCell(int row, int column) const
+    {
+        const QModelIndex cell = m_model.index(row, column);
+        return {m_model.data(cell), m_model.data(cell, Qt::BackgroundRole).isValid()};
+    }
+
+    QList<Cell> readRow(int row) const
+    {
+        QList<Cell> cells;
+        for (int c = 0; c < m_model.columnCount(); ++c)
+            cells.append(readCell(row, c));
+        return cells;
+    }
+
+    void reload()
+    {
+        m_rows.clear();
+        for (int row = 0; row < m_model.rowCount(); ++row)
+            m_rows.append(readRow(row));
+    }
+
+    MultiBatchModel& m_model;
+    QList<QList<Cell>> m_rows;
+};
+
 } // namespace
 
 class MultiBatchModelTest : public QObject
@@ -89,6 +168,8 @@ private slots:
     void newReadingSelectsItsRow();
     void followingMatchesFreshModel();
     void columnChangesAndResolution();
+    void viewsHearOfEveryChange();
+    void readingAnnouncesOnlyTheEnd();
 };
 
 void MultiBatchModelTest::rowGrid_data()
@@ -418,6 +499,106 @@ void MultiBatchModelTest::columnChangesAndResolution()
 
     live.batch.clear();
     QCOMPARE(rowsOf(model), TimeList{0});
+}
+
+void MultiBatchModelTest::viewsHearOfEveryChange()
+{
+    // Random roasts: after every step a view that re-reads only what the
+    // model announced shows exactly what the model holds.
+    QRandomGenerator random(4711);
+    for (int round = 0; round < 12; ++round) {
+        TestBatch live;
+        TestBatch reference;
+        MultiBatchModel model;
+        model.setResolution(QList<qint64>{1000, 5000, 30000}.at(random.bounded(3)));
+        model.addBatch(&live.batch);
+        model.addBatch(&reference.batch);
+        Mirror view(model);
+        reference.record(0, random.bounded(90000));
+        reference.notes->input(Note{random.bounded(80000), QStringLiteral("a")});
+
+        qint64 t = 0;
+        for (int step = 0; step < 60; ++step) {
+            QString what;
+            switch (random.bounded(14)) {
+            case 0:
+                what = QStringLiteral("note");
+                live.notes->input(Note{t, QStringLiteral("n%1").arg(step)});
+                break;
+            case 1:
+                what = QStringLiteral("translate live");
+                live.batch.translate(random.bounded(-20000, 20000));
+                break;
+            case 2:
+                what = QStringLiteral("translate reference");
+                reference.batch.translate(random.bounded(-20000, 20000));
+                break;
+            case 3:
+                // A channel that fell silent for a while comes back.
+                what = QStringLiteral("gap");
+                t += random.bounded(1, 2500);
+                live.temperature->input(Measurement{t, 300.0 + step});
+                break;
+            case 4:
+                what = QStringLiteral("clear");
+                if (random.bounded(4) == 0) {
+                    live.batch.clear();
+                    t = 0;
+                }
+                break;
+            case 5:
+                // A second recording into a batch that was not cleared.
+                what = QStringLiteral("restart");
+                if (random.bounded(4) == 0)
+                    t = random.bounded(5000);
+                break;
+            case 6:
+                what = QStringLiteral("unit");
+                model.setDisplayUnit(random.bounded(2) ? TemperatureUnit::Celsius
+                                                       : TemperatureUnit::Fahrenheit);
+                break;
+            case 7:
+                what = QStringLiteral("rate only");
+                live.rate->input(Measurement{t + 500, 3.0 * step});
+                break;
+            default:
+                what = QStringLiteral("tick");
+                t += random.bounded(1, 2500);
+                live.input(t);
+            }
+            const QString difference = view.difference();
+            QVERIFY2(difference.isEmpty(),
+                     qPrintable(QStringLiteral("round %1, step %2 (%3): %4")
+                                    .arg(round).arg(step).arg(what, difference)));
+        }
+    }
+}
+
+void MultiBatchModelTest::readingAnnouncesOnlyTheEnd()
+{
+    TestBatch live;
+    TestBatch reference;
+    MultiBatchModel model;
+    model.setResolution(1000);
+    model.addBatch(&live.batch);
+    model.addBatch(&reference.batch);
+    reference.record(0, 1800000);
+    live.record(0, 600000);
+    QCOMPARE(model.rowCount(), 1801);
+
+    // One tick: a reading of each live column, 250 ms after the last.
+    QSignalSpy changes(&model, &MultiBatchModel::dataChanged);
+    live.input(600250);
+    QVERIFY(!changes.isEmpty());
+    const int endRow = model.rowForTime(600250);
+    for (const QList<QVariant>& change : std::as_const(changes)) {
+        const auto topLeft = change.at(0).value<QModelIndex>();
+        const auto bottomRight = change.at(1).value<QModelIndex>();
+        QVERIFY2(topLeft.row() >= endRow - 1 && bottomRight.row() <= endRow + 1,
+                 qPrintable(QStringLiteral("rows %1 to %2").arg(topLeft.row()).arg(bottomRight.row())));
+        // The reference's columns keep their values.
+        QVERIFY(bottomRight.column() <= 4 || topLeft.row() == bottomRight.row());
+    }
 }
 
 MARVOK_TEST_MAIN(MultiBatchModelTest)
