@@ -56,12 +56,12 @@ class RangeTimerThreadsTest : public QObject
 private slots:
     void initTestCase();
     void newestReferenceWins();
+    void slowerOlderComputationDoesNotWin();
     void referenceChangedWhileComputing();
     void timerDestroyedWhileComputing();
 
 private:
-    // Slow to search: it never reaches the threshold, so every millisecond
-    // of it is visited.
+    // Never reaches the threshold: the search runs to its end.
     QByteArray m_long;
     QByteArray m_short;
 };
@@ -98,6 +98,37 @@ void RangeTimerThreadsTest::newestReferenceWins()
     load(reference, m_long);
     settle();
     QCOMPARE(timer.text(), QStringLiteral("Drying: 0:00/10:00"));
+}
+
+void RangeTimerThreadsTest::slowerOlderComputationDoesNotWin()
+{
+    // A reference of a million readings takes the pool far longer to work
+    // through than the short profile loaded right after it, so its figures
+    // arrive last; they must not replace those of the newer profile.
+    Batch reference;
+    ValueColumn bean(QStringLiteral("Bean"));
+    NoteColumn notes(QStringLiteral("Note"));
+    reference.addColumn(&bean);
+    reference.addColumn(&notes);
+    RangeTimer timer(rangeGroup, false);
+    timer.setReferenceBatch(&reference);
+    settle();
+
+    for (int round = 0; round < 3; ++round) {
+        bean.beginImport();
+        for (qint64 t = 0; t < 1000000; ++t) {
+            bean.input({t * 10, 200.0 + static_cast<double>(t % 50)});
+        }
+        bean.endImport();
+        emit reference.batchLoaded();
+        load(reference, m_short);
+        settle();
+        QCOMPARE(timer.text(), QStringLiteral("Drying: 0:00/4:30"));
+        // Back to the columns filled by hand for the next round.
+        reference.loadBatch();
+        reference.addColumn(&bean);
+        reference.addColumn(&notes);
+    }
 }
 
 void RangeTimerThreadsTest::referenceChangedWhileComputing()
