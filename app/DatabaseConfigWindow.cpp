@@ -40,8 +40,12 @@ DatabaseConfigWindow::DatabaseConfigWindow()
         m_databaseEdit->setText(settings.value(DatabaseNameKey).toString());
         m_userEdit->setText(settings.value(UserNameKey).toString());
     }
-    m_passwordEdit->setText(PasswordStore::connectionPassword(
-        m_hostEdit->text(), m_databaseEdit->text(), m_userEdit->text()));
+    fillPassword();
+    // Room for a socket directory or a host name without scrolling.
+    const int fieldWidth = fontMetrics().averageCharWidth() * 36;
+    for (QLineEdit* edit : {m_hostEdit, m_databaseEdit, m_userEdit, m_passwordEdit}) {
+        edit->setMinimumWidth(fieldWidth);
+    }
 
     auto* form = new QFormLayout;
     form->addRow(tr("Host:"), m_hostEdit);
@@ -62,6 +66,23 @@ DatabaseConfigWindow::DatabaseConfigWindow()
     layout->addLayout(form);
     layout->addLayout(buttons);
     setCentralWidget(central);
+}
+
+void DatabaseConfigWindow::fillPassword()
+{
+    const PasswordStore::Outcome stored = PasswordStore::readPassword(
+        m_hostEdit->text(), m_databaseEdit->text(), m_userEdit->text());
+    if (stored.status == PasswordStore::Status::Found) {
+        m_passwordEdit->setText(stored.password);
+        return;
+    }
+    m_storedPasswordUnknown = stored.status == PasswordStore::Status::Failed;
+    if (m_storedPasswordUnknown) {
+        qDebug() << "Credential store not readable:" << stored.errorText;
+    }
+    QSettings settings;
+    settings.beginGroup(DatabaseGroup);
+    m_passwordEdit->setText(settings.value(PasswordKey).toString());
 }
 
 void DatabaseConfigWindow::testSettings()
@@ -88,7 +109,11 @@ void DatabaseConfigWindow::testSettings()
 
 void DatabaseConfigWindow::saveSettings()
 {
-    const bool withoutPassword = m_passwordEdit->text().isEmpty();
+    // When the store could not be read, the field shows a stand-in (the
+    // clear-text key or nothing); saving that untouched would overwrite or
+    // delete a password the store may well hold.
+    const bool keepPassword = m_storedPasswordUnknown && !m_passwordEdit->isModified();
+    const bool withoutPassword = !keepPassword && m_passwordEdit->text().isEmpty();
     {
         QSettings settings;
         settings.beginGroup(DatabaseGroup);
@@ -99,7 +124,7 @@ void DatabaseConfigWindow::saveSettings()
             forgetPassword(settings);
         }
     }
-    if (withoutPassword) {
+    if (keepPassword || withoutPassword) {
         finishSaving(this);
     } else {
         storePassword();

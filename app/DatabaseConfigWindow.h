@@ -18,6 +18,7 @@ public:
     DatabaseConfigWindow();
 
 private:
+    void fillPassword();
     void testSettings();
     void saveSettings();
     void storePassword();
@@ -29,6 +30,8 @@ private:
     QLineEdit* m_databaseEdit;
     QLineEdit* m_userEdit;
     QLineEdit* m_passwordEdit;
+    // The credential store did not answer when the window opened.
+    bool m_storedPasswordUnknown = false;
 };
 
 #endif

@@ -39,6 +39,7 @@ private slots:
     void passwordComesFromTheSettingsKey();
     void unstoredPasswordIsReportedAndNotWrittenInClear();
     void emptyPasswordDropsTheClearTextWithoutWarning();
+    void untouchedPasswordIsLeftAsItWas();
 
 private:
     static Application* application();
@@ -129,7 +130,9 @@ void TestDatabaseConfigNoStore::unstoredPasswordIsReportedAndNotWrittenInClear()
 {
     auto* window = new DatabaseConfigWindow;
     window->show();
-    passwordEdit(*window)->setText("n3w secret");
+    QLineEdit* password = passwordEdit(*window);
+    password->selectAll();
+    QTest::keyClicks(password, "n3w secret");
     saveAndWait(window);
 
     QSettings settings;
@@ -146,11 +149,25 @@ void TestDatabaseConfigNoStore::emptyPasswordDropsTheClearTextWithoutWarning()
 {
     auto* window = new DatabaseConfigWindow;
     window->show();
-    passwordEdit(*window)->clear();
+    QLineEdit* password = passwordEdit(*window);
+    password->selectAll();
+    QTest::keyClick(password, Qt::Key_Backspace);
+    QCOMPARE(password->text(), QString());
     saveAndWait(window);
 
     // A clear-text key left behind would still be used for connecting.
     QVERIFY(!QSettings().contains("database/password"));
+    QVERIFY(shownMessages().isEmpty());
+}
+
+void TestDatabaseConfigNoStore::untouchedPasswordIsLeftAsItWas()
+{
+    // What the field shows is only a stand-in for what the store may hold.
+    auto* window = new DatabaseConfigWindow;
+    window->show();
+    saveAndWait(window);
+
+    QCOMPARE(QSettings().value("database/password").toString(), QStringLiteral("old clear text"));
     QVERIFY(shownMessages().isEmpty());
 }
 

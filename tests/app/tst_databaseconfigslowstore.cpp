@@ -55,9 +55,12 @@ class TestDatabaseConfigSlowStore : public QObject
 private slots:
     void initTestCase();
     void lateAnswerIsAwaited();
+    void unansweredReadLeavesTheStoredPassword();
 
 private:
     static QList<QMessageBox*> shownMessages();
+    static QLineEdit* passwordEdit(DatabaseConfigWindow& window);
+    static QPushButton* saveButton(DatabaseConfigWindow& window);
 
     std::unique_ptr<TestDatabase> m_database;
 };
@@ -71,6 +74,26 @@ QList<QMessageBox*> TestDatabaseConfigSlowStore::shownMessages()
         }
     }
     return messages;
+}
+
+QLineEdit* TestDatabaseConfigSlowStore::passwordEdit(DatabaseConfigWindow& window)
+{
+    for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
+        if (edit->echoMode() == QLineEdit::Password) {
+            return edit;
+        }
+    }
+    return nullptr;
+}
+
+QPushButton* TestDatabaseConfigSlowStore::saveButton(DatabaseConfigWindow& window)
+{
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->text() == "Save Settings") {
+            return button;
+        }
+    }
+    return nullptr;
 }
 
 void TestDatabaseConfigSlowStore::initTestCase()
@@ -88,20 +111,11 @@ void TestDatabaseConfigSlowStore::lateAnswerIsAwaited()
 
     QPointer<DatabaseConfigWindow> window = new DatabaseConfigWindow;
     window->show();
-    QLineEdit* password = nullptr;
-    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
-        if (edit->echoMode() == QLineEdit::Password) {
-            password = edit;
-        }
-    }
+    QLineEdit* password = passwordEdit(*window);
     QVERIFY(password);
-    password->setText("late s3cret");
-    QPushButton* save = nullptr;
-    for (QPushButton* button : window->findChildren<QPushButton*>()) {
-        if (button->text() == "Save Settings") {
-            save = button;
-        }
-    }
+    password->selectAll();
+    QTest::keyClicks(password, "late s3cret");
+    QPushButton* save = saveButton(*window);
     QVERIFY(save);
 
     QSignalSpy listed(application(), &Application::userListChanged);
@@ -127,6 +141,37 @@ void TestDatabaseConfigSlowStore::lateAnswerIsAwaited()
     QCOMPARE(int(stored.status), int(PasswordStore::Status::Found));
     QCOMPARE(stored.password, QStringLiteral("late s3cret"));
     QTRY_VERIFY_WITH_TIMEOUT(listed.count() > 0, 10000);
+}
+
+void TestDatabaseConfigSlowStore::unansweredReadLeavesTheStoredPassword()
+{
+    const QString host = m_database->hostName();
+    const QString name = m_database->databaseName();
+    const QString user = m_database->superUser();
+    QVERIFY(PasswordStore::writePassword(host, name, user, "kept s3cret"));
+    QSettings settings;
+    settings.setValue("database/password", "stale clear text");
+    settings.sync();
+
+    QPointer<DatabaseConfigWindow> window;
+    QSignalSpy listed(application(), &Application::userListChanged);
+    {
+        PausedStore store;
+        QVERIFY(store.paused);
+        // The store does not answer while the window opens, so the field
+        // shows the clear-text stand-in.
+        window = new DatabaseConfigWindow;
+        QCOMPARE(passwordEdit(*window)->text(), QStringLiteral("stale clear text"));
+        window->show();
+        saveButton(*window)->click();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(listed.count() > 0, 20000);
+
+    const PasswordStore::Outcome stored = PasswordStore::readPassword(host, name, user);
+    QCOMPARE(int(stored.status), int(PasswordStore::Status::Found));
+    QCOMPARE(stored.password, QStringLiteral("kept s3cret"));
+    QVERIFY(shownMessages().isEmpty());
 }
 
 MARVOK_APPLICATION_TEST_MAIN_WITH_SETUP(TestDatabaseConfigSlowStore, startSecretService)
