@@ -73,6 +73,8 @@ private slots:
     void revokedPrivilegeRunsFourTimes();
     void closeFinishesQueuedRequests();
     void newBatchDataWithoutItemsPrivilege();
+    void failingForGoodWithoutPrivileges_data();
+    void failingForGoodWithoutPrivileges();
 
 private:
     RequestResult run(RequestInfo& request);
@@ -316,6 +318,13 @@ void StorageWorkerTest::saveBatchFailedLogInsertKeepsNothing()
     QCOMPARE(m_database->value(QStringLiteral("SELECT count(*) FROM files")).toInt(), 1);
     QCOMPARE(m_database->value(QStringLiteral("SELECT count(*) FROM roasting_log")).toInt(), 1);
     QCOMPARE(m_database->value(QStringLiteral("SELECT count(*) FROM item_files")).toInt(), 0);
+
+    // The save's transaction was rolled back, so the connection serves on.
+    RequestInfo third(Request_SaveBatch);
+    third.setArguments(saveArguments(QStringLiteral("2024-03-01 10:30:00"), 11, true));
+    QCOMPARE(run(third).errorType, 0);
+    QCOMPARE(third.retries(), 0);
+    QCOMPARE(m_database->value(QStringLiteral("SELECT count(*) FROM item_files")).toInt(), 1);
 }
 
 void StorageWorkerTest::saveBatchFailedPlanKeepsNothing()
@@ -508,6 +517,40 @@ void StorageWorkerTest::newBatchDataWithoutItemsPrivilege()
     QCOMPARE(result.tables.size(), 1);
     QCOMPARE(result.tables.at(0).rowCount(), 2);
     QCOMPARE(result.value(0, 1, 1).toString(), QStringLiteral("Kenya AA (1)"));
+}
+
+void StorageWorkerTest::failingForGoodWithoutPrivileges_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QList<QVariant>>("arguments");
+    QTest::newRow("save batch") << int(Request_SaveBatch)
+                                << saveArguments(QStringLiteral("2024-03-01 09:15:00"), 10, true);
+    QTest::newRow("load profile") << int(Request_LoadProfile) << QList<QVariant>{1};
+    QTest::newRow("production summary")
+        << int(Request_ProductionSummary)
+        << QList<QVariant>{QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")};
+}
+
+void StorageWorkerTest::failingForGoodWithoutPrivileges()
+{
+    QFETCH(int, kind);
+    QFETCH(QList<QVariant>, arguments);
+    QVERIFY(seedStock());
+    QVERIFY(!connectAsNewRole({}).isEmpty());
+
+    RequestInfo request(static_cast<RequestType>(kind));
+    request.setArguments(arguments);
+    const RequestResult result = run(request);
+    QCOMPARE(result.errorType, 2);
+    QCOMPARE(result.errorCode, QStringLiteral("42501"));
+    QVERIFY(result.tables.isEmpty());
+    QCOMPARE(request.retries(), 3);
+    QCOMPARE(m_database->value(QStringLiteral("SELECT count(*) FROM files")).toInt(), 0);
+
+    // The last run leaves its connection usable: no transaction of a failed
+    // save stays open on it.
+    RequestInfo next(Request_ConnectionTest);
+    QCOMPARE(run(next).errorType, 0);
 }
 
 void StorageWorkerTest::closeFinishesQueuedRequests()
