@@ -96,6 +96,7 @@ private slots:
     void indicatorsAndColumnsFromSettings();
     void channelsFeedTheirTransformers();
     void phidget22DeviceAndOtherDrivers();
+    void hiddenUnloggedChannelStillRecordsItsRate();
     void fullBatchOnTheSimulator();
     void destroyingStopsTheDevices();
     void graphsFromSettings();
@@ -104,6 +105,7 @@ private slots:
     void buttonNotesCountPerBatch();
     void buttonNoteWhileIdleAtZero();
     void startTwiceRecordsOneBatch();
+    void startAndEndSequences();
     void endWithinOneTickHasNoNegativeTimes();
     void secondStartClearsPreviousRecording();
     void loadBatchTitleAndColours();
@@ -248,6 +250,37 @@ void RoasterTest::phidget22DeviceAndOtherDrivers()
     roaster.devices().at(1)->getChannel(0)->input(Measurement{now - 5, 388.5});
     emit roaster.tick(now);
     QCOMPARE(probe->temperature(), 388.5);
+}
+
+void RoasterTest::hiddenUnloggedChannelStillRecordsItsRate()
+{
+    QSettings settings;
+    settings.beginGroup(m_fixture.deviceGroup() + QStringLiteral("/channel3"));
+    settings.setValue(QStringLiteral("showIndicator"), false);
+    settings.setValue(QStringLiteral("logChannel"), false);
+    settings.setValue(QStringLiteral("LogRate"), true);
+    settings.endGroup();
+
+    Roaster roaster(m_fixture.key);
+    QCOMPARE(roaster.indicators()->size(), 2);
+    Batch* live = roaster.getLiveBatch();
+    QStringList names;
+    for (int i = 0; i < live->columns(); ++i) {
+        names.append(live->columnName(i));
+    }
+    QCOMPARE(names, (QStringList{"Bean", "Bean Rate", "Rate", "Note"}));
+
+    // Its transformer and rate adjuster still run: the rate is recorded.
+    Channel* gas = roaster.devices().first()->getChannel(1);
+    const qint64 now = roaster.operationClock()->current();
+    for (int i = 0; i < 4; ++i) {
+        gas->input(Measurement{now - 3000 + i * 1000, 10.0 + i});
+    }
+    emit roaster.tick(now);
+    roaster.startBatch();
+    QVERIFY(live->untranslatedValue(0, 2).isValid());
+    QVERIFY(live->untranslatedValue(0, 2).toDouble() > 0);
+    roaster.endBatch();
 }
 
 void RoasterTest::fullBatchOnTheSimulator()
@@ -502,6 +535,35 @@ void RoasterTest::startTwiceRecordsOneBatch()
     roaster.endBatch();
     QCOMPARE(recording.count(), 2);
     QCOMPARE(liveNotes(roaster).size(), 1);
+}
+
+void RoasterTest::startAndEndSequences()
+{
+    Roaster roaster(m_fixture.key);
+    setBatchTime(roaster, 90000);
+    QStringList steps;
+    connect(&roaster, &Roaster::batchTimeReset, this, [&](qlonglong) {
+        // The batch clock was reset first; the actions change only later.
+        steps.append(QStringLiteral("reset clock %1").arg(roaster.batchClock()->current() < 1000));
+        steps.append(QStringLiteral("start enabled %1").arg(roaster.startBatchAction()->isEnabled()));
+    });
+    connect(&roaster, &Roaster::newRecordingTime, this,
+            [&](qlonglong t) { steps.append(QStringLiteral("time %1").arg(t)); });
+    connect(&roaster, &Roaster::recordingChanged, this, [&](bool recording) {
+        steps.append(QStringLiteral("recording %1 %2 notes %3")
+                         .arg(recording)
+                         .arg(roaster.noteText(QStringLiteral("%B"), 1))
+                         .arg(liveNotes(roaster).size()));
+    });
+    roaster.startBatch();
+    QCOMPARE(steps, (QStringList{"reset clock 1", "start enabled 1", "time 0", "recording 1 A notes 0"}));
+    steps.clear();
+    roaster.endBatch();
+    // Recording stops before the End note is written.
+    QCOMPARE(steps, (QStringList{"recording 0 A notes 0"}));
+    QCOMPARE(liveNotes(roaster).size(), 1);
+    QVERIFY(roaster.startBatchAction()->isEnabled());
+    QVERIFY(!roaster.endBatchAction()->isEnabled());
 }
 
 void RoasterTest::endWithinOneTickHasNoNegativeTimes()
