@@ -194,13 +194,33 @@ void MultiBatchModel::setDisplayUnit(TemperatureUnit unit)
 void MultiBatchModel::updateTimes()
 {
     std::pair<int, int> retimed{0, -1};
-    RowSource source = rowSource();
-    if (!(source == m_source)) {
-        const QList<qint64> rows = buildRows(source);
-        m_source = std::move(source);
-        retimed = applyRows(rows);
+    if (rowSourceMayDiffer()) {
+        RowSource source = rowSource();
+        if (!(source == m_source)) {
+            const QList<qint64> rows = buildRows(source);
+            m_source = std::move(source);
+            retimed = applyRows(rows);
+        }
     }
     announceChanges(retimed);
+}
+
+bool MultiBatchModel::rowSourceMayDiffer() const
+{
+    // Note times reach the candidates only through noteTimesChanged.
+    if (m_notesChanged || m_batches.isEmpty() || m_source.resolution != m_resolution
+        || m_source.ends.size() != m_batches.size())
+        return true;
+    const qint64 firstOffset = m_batches.first()->offset();
+    if (m_source.start != -firstOffset)
+        return true;
+    for (int i = 0; i < m_batches.size(); ++i) {
+        const Batch* batch = m_batches.at(i);
+        const qint64 end = i == 0 ? batch->untranslatedMaxTime() : batch->maxTime() - firstOffset;
+        if (end != m_source.ends.at(i))
+            return true;
+    }
+    return false;
 }
 
 std::pair<int, int> MultiBatchModel::applyRows(const QList<qint64>& rows)
@@ -371,8 +391,9 @@ MultiBatchModel::RowSource MultiBatchModel::rowSource() const
     for (const Batch* batch : m_batches) {
         for (qint64 note : batch->noteTimes())
             source.candidates.append(note - firstOffset);
-        source.candidates.append(batch == m_batches.first() ? batch->untranslatedMaxTime()
-                                                            : batch->maxTime() - firstOffset);
+        source.ends.append(batch == m_batches.first() ? batch->untranslatedMaxTime()
+                                                      : batch->maxTime() - firstOffset);
+        source.candidates.append(source.ends.last());
     }
     std::sort(source.candidates.begin(), source.candidates.end());
     source.candidates.erase(std::unique(source.candidates.begin(), source.candidates.end()),

@@ -68,6 +68,8 @@ private:
         qint64 start = 0;
         qint64 resolution = 0;
         QList<qint64> candidates;
+        // Each batch's end on the table's axis, in batch order.
+        QList<qint64> ends;
         bool operator==(const RowSource& other) const
         {
             return start == other.start && resolution == other.resolution
@@ -92,6 +94,9 @@ private:
     };
 
     RowSource rowSource() const;
+    // False when the rows are certainly built from what the batches hold,
+    // which spares collecting the candidates for most readings of a tick.
+    bool rowSourceMayDiffer() const;
     static QList<qint64> buildRows(const RowSource& source);
     // Rebuilds the rows without announcing anything; for use inside a reset.
     void rebuildRows();
