@@ -149,7 +149,7 @@ void GraphWidget::setModel(MultiBatchModel* model)
     m_model = model;
     if (model) {
         m_modelConnection = connect(model, &MultiBatchModel::dataUpdate, this,
-                                    qOverload<>(&GraphWidget::update));
+                                    &GraphWidget::scheduleRepaint);
     }
     update();
 }
@@ -198,8 +198,20 @@ void GraphWidget::setLiveTranslation(qlonglong t)
     update();
 }
 
+void GraphWidget::scheduleRepaint()
+{
+    // A tick brings two announcements per reading of every channel; one
+    // repaint covers them all, and asking again costs more than the check.
+    if (m_repaintPending)
+        return;
+    update();
+    // A hidden widget gets no paint event, but a full one when it is shown.
+    m_repaintPending = isVisible() && updatesEnabled();
+}
+
 void GraphWidget::paintEvent(QPaintEvent*)
 {
+    m_repaintPending = false;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 

@@ -58,6 +58,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void scheduleRepaint();
+
     struct Frame;
 
     void paintBatch(QPainter& painter, const Frame& frame, Batch* batch, qint64 step,
@@ -80,6 +82,7 @@ private:
     qint64 m_liveTranslation = 0;
 
     QMetaObject::Connection m_modelConnection;
+    bool m_repaintPending = false;
 };
 
 #endif

@@ -194,6 +194,19 @@ bool boxOutlined(const QImage& image, const QRect& placed, const QColor& backgro
         && tinted(image, inner.right(), midY, background, color);
 }
 
+class PaintCounter : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+
+    int count = 0;
+};
+
 } // namespace
 
 class GraphTest : public QObject
@@ -217,6 +230,7 @@ private slots:
     void degenerateSettings_data();
     void degenerateSettings();
     void extremeSettingsFinish();
+    void repaintsOnNewData();
 };
 
 void GraphTest::mapping_data()
@@ -783,6 +797,43 @@ void GraphTest::extremeSettingsFinish()
         const QImage image = grabOf(widget);
         QCOMPARE(image.size(), QSize(400, 200));
     }
+}
+
+void GraphTest::repaintsOnNewData()
+{
+    TestBatch live;
+    ValueColumn* bean = live.addSeries(QStringLiteral("Bean"), Series_Temperature, liveColor);
+    MultiBatchModel batches;
+    batches.addBatch(&live.batch);
+    GraphWidget widget;
+    widget.resize(640, 360);
+    widget.setModel(&batches);
+    PaintCounter paints;
+    widget.installEventFilter(&paints);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTRY_VERIFY(paints.count > 0);
+
+    // Many readings in one pass of the event loop: one repaint, and the
+    // next reading after it repaints again.
+    for (int round = 0; round < 3; ++round) {
+        const int before = paints.count;
+        for (int i = 0; i < 16; ++i)
+            bean->input(Measurement{round * 1000 + i * 10, 300.0});
+        QTRY_COMPARE(paints.count, before + 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(paints.count, before + 1);
+    }
+
+    // Readings while hidden are drawn once shown, and later ones still are.
+    widget.hide();
+    bean->input(Measurement{5000, 310.0});
+    const int hidden = paints.count;
+    widget.show();
+    QTRY_VERIFY(paints.count > hidden);
+    const int shown = paints.count;
+    bean->input(Measurement{6000, 320.0});
+    QTRY_COMPARE(paints.count, shown + 1);
 }
 
 MARVOK_TEST_MAIN(GraphTest)
