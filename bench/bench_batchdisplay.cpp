@@ -4,8 +4,9 @@
 //   Profile load: a 30-minute reference with 8 value columns recorded every
 //   250 ms and 20 notes, read from its roast log into the reference batch.
 //   Tick: one reading of each of 8 channels into a 60-minute live batch,
-//   beside a 30-minute reference, at 1-second table resolution.
-// Each iteration ends once every view has painted what changed.
+//   beside a 30-minute reference, at 1-second table resolution, once up to
+//   the views' bookkeeping and once with the repaint that follows.
+// A load ends once every view has painted what changed.
 
 #include "batch/Batch.h"
 #include "batch/MultiBatchModel.h"
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -141,9 +143,18 @@ public:
             graphColumn->addWidget(widget);
             m_graphs.push_back(std::move(graph));
         }
-        QObject::connect(&model, &MultiBatchModel::rowUpdate, table, [table, &model](int row) {
-            table->scrollTo(model.index(row, 0), QAbstractItemView::PositionAtCenter);
+        // As the roasting window does: one scroll per event-loop pass.
+        auto* autoScroll = new QTimer(table);
+        autoScroll->setSingleShot(true);
+        autoScroll->setInterval(0);
+        QObject::connect(autoScroll, &QTimer::timeout, table, [table, &model] {
+            table->scrollTo(model.index(model.lastRowUpdated(), 0),
+                            QAbstractItemView::PositionAtCenter);
         });
+        QObject::connect(&model, &MultiBatchModel::rowUpdate, autoScroll,
+                         [autoScroll] { autoScroll->start(); });
+        table->setSelectionMode(QAbstractItemView::NoSelection);
+        table->setFocusPolicy(Qt::NoFocus);
         m_window.resize(1600, 1000);
         m_window.show();
         settle();
@@ -194,6 +205,22 @@ void BM_LoadReferenceProfile(benchmark::State& state)
                                                   benchmark::Counter::kAvgIterations);
 }
 
+// The same document read into a batch that nothing shows: what the roast-log
+// reader alone costs, to tell it apart from the table and graphs.
+void BM_ReadReferenceProfileUnshown(benchmark::State& state)
+{
+    RecordedBatch source;
+    source.recordProfile(referenceLength);
+    const QByteArray document = source.batch.serialize();
+    Batch reference;
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.setData(document);
+        buffer.open(QIODevice::ReadOnly);
+        reference.loadBatch(&buffer);
+    }
+}
+
 void BM_MeasurementTick(benchmark::State& state)
 {
     RecordedBatch live;
@@ -206,13 +233,17 @@ void BM_MeasurementTick(benchmark::State& state)
     model.addBatch(&reference.batch);
     Views views(model);
 
+    // Without painting: what the readings cost until the views have
+    // taken note of them; the repaint follows in the same event-loop pass.
+    const bool paint = state.range(0) != 0;
     qint64 t = liveLength;
     const qint64 paintsBefore = views.paints();
     for (auto _ : state) {
         t += interval;
         live.record(t);
         views.setRecordingTime(t);
-        Views::settle();
+        if (paint)
+            Views::settle();
     }
     state.counters["rows"] = model.rowCount();
     state.counters["paints"] = benchmark::Counter(double(views.paints() - paintsBefore),
@@ -226,7 +257,12 @@ BENCHMARK(BM_LoadReferenceProfile)
     ->Arg(1000)
     ->ArgName("resolution_ms")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MeasurementTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadReferenceProfileUnshown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeasurementTick)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("repaint")
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
