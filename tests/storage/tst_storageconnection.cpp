@@ -198,9 +198,18 @@ void StorageConnectionTest::closeFinishesQueuedRequestsWhileServerIsDown()
     RequestInfo first(Request_LoadProfile);
     first.setArguments({1});
     RequestInfo second(Request_NewBatchData);
+    // Emitted on the storage thread; counted only after close() has waited
+    // for it to end. A retry that takes a request over must not let the run
+    // it replaced finish the request as well.
+    int finishes = 0;
+    for (RequestInfo* request : {&first, &second}) {
+        connect(request, &RequestInfo::requestFinished, request, [&finishes] { ++finishes; },
+                Qt::DirectConnection);
+    }
     m_storage->sendRequest(&first);
     m_storage->sendRequest(&second);
     m_storage->close();
+    QCOMPARE(finishes, 2);
     QCOMPARE(first.result().errorType, 1);
     QCOMPARE(first.retries(), 3);
     QCOMPARE(second.result().errorType, 1);

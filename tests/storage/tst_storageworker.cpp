@@ -556,14 +556,21 @@ void StorageWorkerTest::failingForGoodWithoutPrivileges()
 void StorageWorkerTest::closeFinishesQueuedRequests()
 {
     QList<std::shared_ptr<RequestInfo>> requests;
+    // Appended on the storage thread as each request is finished; read only
+    // once close() has waited for that thread to end.
+    QList<int> finished;
     for (int i = 0; i < 3; ++i) {
         auto request = std::make_shared<RequestInfo>(Request_CustomQueries);
         request->setArguments({QVariant(QVariantList{
             QStringLiteral("SELECT pg_sleep(0.05), :i::int AS i"), QStringLiteral(":i"), i})});
+        connect(request.get(), &RequestInfo::requestFinished, request.get(),
+                [&finished, i] { finished.append(i); }, Qt::DirectConnection);
         requests.append(request);
         m_storage->sendRequest(request.get());
     }
     m_storage->close();
+    // Served one at a time in the order sent, each finished once.
+    QCOMPARE(finished, (QList<int>{0, 1, 2}));
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(requests.at(i)->result().errorType, 0);
         QCOMPARE(requests.at(i)->result().value(0, 0, 1).toInt(), i);
