@@ -7,7 +7,28 @@
 #include "support/Phidget22Simulation.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QSignalSpy>
+
+namespace {
+// What the start-up logged, from any thread; the test library takes the
+// log over once the tests run.
+QMutex startupMutex;
+QStringList startupMessages;
+
+void recordStartup(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    QMutexLocker locker(&startupMutex);
+    startupMessages.append(message);
+}
+
+// Before the application object, which loads the library, exists.
+void startWithoutLibrary()
+{
+    Phidget22Simulation::pointAtNoLibrary();
+    qInstallMessageHandler(recordStartup);
+}
+}
 
 // The application starts without the Phidget22 library, and a Phidget22
 // device built then is a channel that never delivers.
@@ -24,6 +45,10 @@ void Phidget22NoLibraryTest::deviceWithoutLibrary()
     auto* application = qobject_cast<Application*>(QCoreApplication::instance());
     QVERIFY(application->getPhidget22Wrapper());
     QVERIFY(!application->getPhidget22Wrapper()->available());
+    {
+        QMutexLocker locker(&startupMutex);
+        QVERIFY(startupMessages.contains(QStringLiteral("Phidget22 not installed")));
+    }
 
     QElapsedTimer timer;
     timer.start();
@@ -38,5 +63,5 @@ void Phidget22NoLibraryTest::deviceWithoutLibrary()
     QCOMPARE(capture.messages(), QStringList{"Initializing channel"});
 }
 
-MARVOK_APPLICATION_TEST_MAIN_WITH_SETUP(Phidget22NoLibraryTest, Phidget22Simulation::pointAtNoLibrary)
+MARVOK_APPLICATION_TEST_MAIN_WITH_SETUP(Phidget22NoLibraryTest, startWithoutLibrary)
 #include "tst_phidget22nolibrary.moc"
