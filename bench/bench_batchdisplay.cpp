@@ -20,6 +20,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -250,8 +251,36 @@ void BM_MeasurementTick(benchmark::State& state)
                                                   benchmark::Counter::kAvgIterations);
 }
 
+// One repaint of the temperature graph (four live and four reference
+// curves, 20 notes each) at the size a roasting window gives it.
+void BM_TemperatureGraphPaint(benchmark::State& state)
+{
+    RecordedBatch live;
+    RecordedBatch reference;
+    live.recordProfile(liveLength);
+    reference.recordProfile(referenceLength);
+    MultiBatchModel model;
+    model.addBatch(&live.batch);
+    model.addBatch(&reference.batch);
+    GraphModel graph;
+    graph.setDuration(1200);
+    graph.setDurationTickInterval(120);
+    graph.addUnitGroup(100, 500, 100);
+    graph.setUnitIndex(0);
+    graph.setPenWidth(1.0);
+    graph.setNoteRadius(3);
+    graph.setSeriesType(Series_Temperature);
+    graph.setModel(&model);
+    std::unique_ptr<QWidget> widget(graph.newWidget());
+    widget->resize(1060, 330);
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        widget->render(&image);
+}
+
 } // namespace
 
+BENCHMARK(BM_TemperatureGraphPaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadReferenceProfile)
     ->Arg(30000)
     ->Arg(1000)

@@ -5,7 +5,6 @@
 #include "batch/MultiBatchModel.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -319,8 +318,11 @@ void GraphWidget::paintBatch(QPainter& painter, const Frame& frame, Batch* batch
                 seriesColumn = i;
             if (step > 0) {
                 BatchColumn* column = batch->getColumn(i);
-                QPainterPath path;
-                bool started = false;
+                // The points of one path; a polyline spares building a
+                // QPainterPath of them, which the painter would only turn
+                // back into the same points.
+                QList<QPointF> points;
+                points.reserve(std::max(frame.plotWidth, 0) + 2);
                 for (qint64 t = std::max<qint64>(offset, 0);
                      t <= maxTime && t / 1000 <= m_duration; t += step) {
                     const QVariant value = column->value(t - offset);
@@ -330,14 +332,10 @@ void GraphWidget::paintBatch(QPainter& painter, const Frame& frame, Batch* batch
                     double y = 0.0;
                     if (!frame.timeToX(double(t), x) || !frame.valueToY(value.toDouble(), y))
                         continue;
-                    if (started) {
-                        path.lineTo(x, y);
-                    } else {
-                        path.moveTo(x, y);
-                        started = true;
-                    }
+                    points.append(QPointF(x, y));
                 }
-                painter.strokePath(path, pen);
+                painter.setPen(pen);
+                painter.drawPolyline(points.constData(), int(points.size()));
             }
         }
         if (type == Series_Annotation && seriesColumn >= 0 && m_showNotes)
