@@ -1,7 +1,6 @@
 #include "batch/MultiBatchModel.h"
 
 #include "batch/Batch.h"
-#include "batch/BatchColumn.h"
 #include "batch/SeriesType.h"
 
 #include <QBrush>
@@ -113,7 +112,7 @@ void MultiBatchModel::addBatch(Batch* batch)
     beginResetModel();
     m_batches.append(batch);
     rebuildRows();
-    rememberBatches();
+    m_changes.remember(m_batches);
     endResetModel();
     emit dataUpdate();
     emit columnsChanged();
@@ -126,7 +125,7 @@ void MultiBatchModel::setResolution(qint64 ms)
     beginResetModel();
     m_resolution = ms;
     rebuildRows();
-    rememberBatches();
+    m_changes.remember(m_batches);
     endResetModel();
 }
 
@@ -155,7 +154,7 @@ void MultiBatchModel::handleMaxTimeChange(qlonglong)
 
 void MultiBatchModel::handleNoteTimesChange(const QList<qint64>&)
 {
-    m_notesChanged = true;
+    m_changes.markNotesChanged();
     updateTimes();
 }
 
@@ -163,7 +162,7 @@ void MultiBatchModel::handleColumnsChange(int)
 {
     beginResetModel();
     rebuildRows();
-    rememberBatches();
+    m_changes.remember(m_batches);
     endResetModel();
     emit dataUpdate();
     emit columnsChanged();
@@ -187,7 +186,7 @@ void MultiBatchModel::setDisplayUnit(TemperatureUnit unit)
         return;
     beginResetModel();
     m_displayUnit = unit;
-    rememberBatches();
+    m_changes.remember(m_batches);
     endResetModel();
 }
 
@@ -208,7 +207,7 @@ void MultiBatchModel::updateTimes()
 bool MultiBatchModel::rowSourceMayDiffer() const
 {
     // Note times reach the candidates only through noteTimesChanged.
-    if (m_notesChanged || m_batches.isEmpty() || m_source.resolution != m_resolution
+    if (m_changes.notesChanged() || m_batches.isEmpty() || m_source.resolution != m_resolution
         || m_source.ends.size() != m_batches.size())
         return true;
     const qint64 firstOffset = m_batches.first()->offset();
@@ -259,125 +258,12 @@ std::pair<int, int> MultiBatchModel::applyRows(const QList<qint64>& rows)
 
 void MultiBatchModel::announceChanges(std::pair<int, int> retimedRows)
 {
-    if (m_batches.isEmpty() || m_times.isEmpty()) {
-        rememberBatches();
-        return;
+    const QList<BatchChangeTracker::Cells> changes =
+        m_changes.takeChanges(m_batches, m_times, retimedRows);
+    for (const BatchChangeTracker::Cells& cells : changes) {
+        emit dataChanged(index(cells.firstRow, cells.firstColumn),
+                         index(cells.lastRow, cells.lastColumn));
     }
-    const int lastColumn = columnCount() - 1;
-    if (retimedRows.first <= retimedRows.second)
-        announceCells(retimedRows.first, retimedRows.second, 0, lastColumn);
-
-    // The highlight follows the newest live reading.
-    const qint64 end = m_batches.first()->untranslatedMaxTime();
-    if (end != m_announcedEnd) {
-        announceRowAt(m_announcedEnd);
-        announceRowAt(end);
-        m_announcedEnd = end;
-    }
-
-    int firstColumn = 1;
-    for (int i = 0; i < m_batches.size(); ++i) {
-        if (i >= m_announced.size()) {
-            announceCells(0, rowCount() - 1, 0, lastColumn);
-            break;
-        }
-        announceBatch(i, firstColumn);
-        firstColumn += m_batches.at(i)->columns();
-    }
-    m_notesChanged = false;
-}
-
-void MultiBatchModel::announceBatch(int batchIndex, int firstColumn)
-{
-    const Batch* batch = m_batches.at(batchIndex);
-    BatchState& announced = m_announced[batchIndex];
-    const int count = batch->columns();
-    // Columns added or removed: the model reset that follows covers them.
-    if (announced.columns.size() != count)
-        return;
-    const int lastRow = rowCount() - 1;
-    if (announced.offset != batch->offset()) {
-        // The first batch's offset moves the table's axis under every batch.
-        if (batchIndex == 0)
-            announceCells(0, lastRow, 0, columnCount() - 1);
-        else if (count > 0)
-            announceCells(0, lastRow, firstColumn, firstColumn + count - 1);
-        announced.offset = batch->offset();
-        for (int c = 0; c < count; ++c)
-            announced.columns[c] = columnState(batch->getColumn(c), announced.columns.at(c));
-        return;
-    }
-
-    // A batch time t shows in the row of table time t + shift.
-    const qint64 shift = batchIndex == 0 ? 0 : batch->offset() - m_batches.first()->offset();
-    for (int c = 0; c < count; ++c) {
-        const BatchColumn* column = batch->getColumn(c);
-        const ColumnState was = announced.columns.at(c);
-        const ColumnState now = columnState(column, was);
-        announced.columns[c] = now;
-        const bool notes = m_notesChanged && column->type() == Series_Annotation;
-        if (notes || now.disordered || now.empty != was.empty || now.end < was.end) {
-            announceCells(0, lastRow, firstColumn + c, firstColumn + c);
-        } else if (now.end > was.end) {
-            // Appending changes the values from the previous end on: the
-            // interpolation towards the new reading and the reading itself.
-            const auto [from, to] = rowsBetween(was.end + shift, now.end + shift);
-            if (from <= to)
-                announceCells(from, to, firstColumn + c, firstColumn + c);
-        }
-    }
-}
-
-void MultiBatchModel::announceCells(int firstRow, int lastRow, int firstColumn, int lastColumn)
-{
-    emit dataChanged(index(firstRow, firstColumn), index(lastRow, lastColumn));
-}
-
-void MultiBatchModel::announceRowAt(qint64 time)
-{
-    const int row = rowForTime(time);
-    if (m_times.at(row) == time)
-        announceCells(row, row, 0, columnCount() - 1);
-}
-
-std::pair<int, int> MultiBatchModel::rowsBetween(qint64 from, qint64 to) const
-{
-    const auto first = std::lower_bound(m_times.cbegin(), m_times.cend(), from);
-    const auto last = std::upper_bound(first, m_times.cend(), to);
-    return {int(first - m_times.cbegin()), int(last - m_times.cbegin()) - 1};
-}
-
-MultiBatchModel::ColumnState MultiBatchModel::columnState(const BatchColumn* column,
-                                                          const ColumnState& previous)
-{
-    ColumnState state;
-    state.end = column->maxTime();
-    state.empty = state.end == 0 && !column->value(0).isValid();
-    // Once out of order, a column stays so until it is emptied.
-    state.disordered = !state.empty
-                       && (previous.disordered || (!previous.empty && state.end < previous.end));
-    return state;
-}
-
-void MultiBatchModel::rememberBatches()
-{
-    // A column out of order stays so across resets; nothing else carries over.
-    QList<BatchState> announced;
-    for (int i = 0; i < m_batches.size(); ++i) {
-        const Batch* batch = m_batches.at(i);
-        BatchState state;
-        state.offset = batch->offset();
-        for (int c = 0; c < batch->columns(); ++c) {
-            ColumnState previous;
-            if (i < m_announced.size() && c < m_announced.at(i).columns.size())
-                previous.disordered = m_announced.at(i).columns.at(c).disordered;
-            state.columns.append(columnState(batch->getColumn(c), previous));
-        }
-        announced.append(state);
-    }
-    m_announced = announced;
-    m_announcedEnd = m_batches.isEmpty() ? 0 : m_batches.first()->untranslatedMaxTime();
-    m_notesChanged = false;
 }
 
 MultiBatchModel::RowSource MultiBatchModel::rowSource() const

@@ -1,6 +1,7 @@
 #ifndef MULTIBATCHMODEL_H
 #define MULTIBATCHMODEL_H
 
+#include "batch/BatchChangeTracker.h"
 #include "batch/TemperatureUnit.h"
 
 #include <QAbstractItemModel>
@@ -9,7 +10,6 @@
 #include <utility>
 
 class Batch;
-class BatchColumn;
 
 // Several batches side by side as one table: a time column, then the columns
 // of each batch. Rows lie on a fixed time grid on the first batch's own axis,
@@ -77,22 +77,6 @@ private:
         }
     };
 
-    // What the views were last told of a column and a batch; comparing it
-    // with the batch as it is tells which cells changed since.
-    struct ColumnState
-    {
-        qint64 end = 0;
-        bool empty = true;
-        // Appended out of time order (a second recording into a batch that
-        // was not cleared): lookups may then change anywhere in the column.
-        bool disordered = false;
-    };
-    struct BatchState
-    {
-        qint64 offset = 0;
-        QList<ColumnState> columns;
-    };
-
     RowSource rowSource() const;
     // False when the rows are certainly built from what the batches hold,
     // which spares collecting the candidates for most readings of a tick.
@@ -102,16 +86,8 @@ private:
     void rebuildRows();
     // Returns the rows that exist before and after but whose times changed.
     std::pair<int, int> applyRows(const QList<qint64>& rows);
+    // Tells the views which cells changed since they were last told.
     void announceChanges(std::pair<int, int> retimedRows);
-    // Announces the cells of one batch's columns whose values may differ
-    // from what the views were told; false when the whole table must be.
-    void announceBatch(int batchIndex, int firstColumn);
-    void announceCells(int firstRow, int lastRow, int firstColumn, int lastColumn);
-    void announceRowAt(qint64 time);
-    // Rows whose times lie in [from, to], on the table's axis; empty when none.
-    std::pair<int, int> rowsBetween(qint64 from, qint64 to) const;
-    static ColumnState columnState(const BatchColumn* column, const ColumnState& previous);
-    void rememberBatches();
     QString timeText(qint64 time) const;
 
     QList<qint64> m_times;
@@ -120,11 +96,7 @@ private:
     int m_lastUpdatedRow = 0;
     TemperatureUnit m_displayUnit = TemperatureUnit::Fahrenheit;
     RowSource m_source;
-    QList<BatchState> m_announced;
-    // The first batch's end, the row of which is highlighted.
-    qint64 m_announcedEnd = 0;
-    // Note texts can change without any time changing.
-    bool m_notesChanged = false;
+    BatchChangeTracker m_changes;
 };
 
 #endif
