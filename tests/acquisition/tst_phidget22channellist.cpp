@@ -23,7 +23,7 @@ void Phidget22ChannelListTest::copyWhileChannelsComeAndGo()
 {
     constexpr int channels = 4;
     constexpr int cycles = 400;
-    Phidget22Simulation simulation(QStringLiteral("20 churn channels=%1 cycles=%2\n").arg(channels).arg(cycles));
+    Phidget22Simulation simulation(QStringLiteral("300 churn channels=%1 cycles=%2\n").arg(channels).arg(cycles));
     Phidget22Wrapper wrapper;
     QVERIFY(wrapper.available());
     std::atomic<int> changes {0};

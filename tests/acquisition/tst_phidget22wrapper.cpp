@@ -12,10 +12,18 @@
 #include <memory>
 
 namespace {
-const QString twoThermocouplesAndAVoltage = QStringLiteral(
-    "0 attach serial=5001 hubPort=0 channel=0 subclass=33 name=Thermocouple Input 0\n"
-    "0 attach serial=5001 hubPort=0 channel=1 subclass=33 name=Thermocouple Input 1\n"
-    "0 attach serial=7000 hubPort=2 channel=0 class=4 subclass=1 name=Voltage Input\n");
+// Attached at the given time after the manager opens. A test that counts
+// the changes attaches them a moment later: its spy can only be made once
+// the wrapper, and so the manager, exists.
+QString twoThermocouplesAndAVoltage(int at = 0)
+{
+    return QStringLiteral("%1 attach serial=5001 hubPort=0 channel=0 subclass=33 name=Thermocouple Input 0\n"
+                          "%1 attach serial=5001 hubPort=0 channel=1 subclass=33 name=Thermocouple Input 1\n"
+                          "%1 attach serial=7000 hubPort=2 channel=0 class=4 subclass=1 name=Voltage Input\n")
+        .arg(at);
+}
+
+constexpr int spyMargin = 300;
 
 struct Identity
 {
@@ -86,7 +94,7 @@ void Phidget22WrapperTest::foundByTheVendorLibraryName()
         QVERIFY(wrapper.available());
         return;
     }
-    Phidget22Simulation simulation(twoThermocouplesAndAVoltage);
+    Phidget22Simulation simulation(twoThermocouplesAndAVoltage());
     QTemporaryDir libraries;
     QVERIFY(QFile::link(Phidget22Simulation::libraryPath(), libraries.filePath(QStringLiteral("libphidget22.so"))));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -118,7 +126,7 @@ void Phidget22WrapperTest::missingEntryPoint()
 {
     QFETCH(QString, variant);
     QFETCH(QStringList, messages);
-    Phidget22Simulation simulation(twoThermocouplesAndAVoltage, variant);
+    Phidget22Simulation simulation(twoThermocouplesAndAVoltage(), variant);
     MessageCapture capture;
     {
         Phidget22Wrapper wrapper;
@@ -134,9 +142,10 @@ void Phidget22WrapperTest::missingEntryPoint()
 
 void Phidget22WrapperTest::managerReportsAttachAndDetach()
 {
-    Phidget22Simulation simulation(twoThermocouplesAndAVoltage
-                                   + "300 detach serial=5001 hubPort=0 channel=0\n"
-                                     "300 detach serial=4242 hubPort=0 channel=0\n");
+    Phidget22Simulation simulation(twoThermocouplesAndAVoltage(spyMargin)
+                                   + QStringLiteral("%1 detach serial=5001 hubPort=0 channel=0\n"
+                                                    "%1 detach serial=4242 hubPort=0 channel=0\n")
+                                         .arg(spyMargin + 300));
     auto wrapper = std::make_unique<Phidget22Wrapper>();
     QSignalSpy changes(wrapper.get(), &Phidget22Wrapper::channelListChanged);
     QVERIFY(wrapper->available());
@@ -167,10 +176,11 @@ void Phidget22WrapperTest::managerReportsAttachAndDetach()
 
 void Phidget22WrapperTest::channelWhosePropertiesFailIsLeftOut()
 {
-    Phidget22Simulation simulation(QStringLiteral(
-        "0 attach serial=1 hubPort=0 channel=0 badQuery=hubPort\n"
-        "0 attach serial=2 hubPort=0 channel=0\n"
-        "100 detach serial=1 hubPort=0 channel=0\n"));
+    Phidget22Simulation simulation(QStringLiteral("%1 attach serial=1 hubPort=0 channel=0 badQuery=hubPort\n"
+                                                  "%1 attach serial=2 hubPort=0 channel=0\n"
+                                                  "%2 detach serial=1 hubPort=0 channel=0\n")
+                                       .arg(spyMargin)
+                                       .arg(spyMargin + 100));
     MessageCapture capture;
     {
         Phidget22Wrapper wrapper;
@@ -190,10 +200,13 @@ void Phidget22WrapperTest::copiesKeepTheirNameOnceTheChannelIsGone()
     // The simulated library rewrites a channel's name text in place when
     // the channel comes back under another name, as a library may reuse the
     // storage of a channel that has gone.
-    Phidget22Simulation simulation(QStringLiteral(
-        "0 attach serial=5 hubPort=0 channel=0 name=Thermocouple Input Before\n"
-        "200 detach serial=5 hubPort=0 channel=0\n"
-        "300 attach serial=5 hubPort=0 channel=0 name=Thermocouple Input Behind\n"));
+    Phidget22Simulation simulation(
+        QStringLiteral("%1 attach serial=5 hubPort=0 channel=0 name=Thermocouple Input Before\n"
+                       "%2 detach serial=5 hubPort=0 channel=0\n"
+                       "%3 attach serial=5 hubPort=0 channel=0 name=Thermocouple Input Behind\n")
+            .arg(spyMargin)
+            .arg(spyMargin + 200)
+            .arg(spyMargin + 300));
     Phidget22Wrapper wrapper;
     QSignalSpy changes(&wrapper, &Phidget22Wrapper::channelListChanged);
     QTRY_COMPARE(changes.size(), 1);
@@ -255,7 +268,7 @@ void Phidget22WrapperTest::managerFailures()
     QFETCH(QString, function);
     QFETCH(QStringList, messages);
     QFETCH(bool, opened);
-    Phidget22Simulation simulation(QStringLiteral("fail %1 7\n").arg(function) + twoThermocouplesAndAVoltage);
+    Phidget22Simulation simulation(QStringLiteral("fail %1 7\n").arg(function) + twoThermocouplesAndAVoltage());
     MessageCapture capture;
     {
         Phidget22Wrapper wrapper;
@@ -302,10 +315,8 @@ void Phidget22WrapperTest::sampleScenario()
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     Phidget22Simulation simulation(QString::fromUtf8(file.readAll()));
     Phidget22Wrapper wrapper;
-    QSignalSpy changes(&wrapper, &Phidget22Wrapper::channelListChanged);
-    QTRY_COMPARE(changes.size(), 2);
-    QCOMPARE(identities(wrapper.getChannelList(28)),
-             (QList<Identity>{{28, 33, 600001, 0, 0}, {28, 32, 600001, 0, 1}}));
+    QTRY_COMPARE(identities(wrapper.getChannelList(28)),
+                 (QList<Identity>{{28, 33, 600001, 0, 0}, {28, 32, 600001, 0, 1}}));
 
     void* sensor = nullptr;
     QCOMPARE(wrapper.createTemperatureSensor(&sensor), 0);
