@@ -178,11 +178,24 @@ private:
     std::vector<std::unique_ptr<GraphModel>> m_graphs;
 };
 
-void BM_LoadReferenceProfile(benchmark::State& state)
+QByteArray referenceDocument()
 {
     RecordedBatch source;
     source.recordProfile(referenceLength);
-    const QByteArray document = source.batch.serialize();
+    return source.batch.serialize();
+}
+
+void load(Batch& batch, const QByteArray& document)
+{
+    QBuffer buffer;
+    buffer.setData(document);
+    buffer.open(QIODevice::ReadOnly);
+    batch.loadBatch(&buffer);
+}
+
+void BM_LoadReferenceProfile(benchmark::State& state)
+{
+    const QByteArray document = referenceDocument();
 
     RecordedBatch live;
     Batch reference;
@@ -194,10 +207,7 @@ void BM_LoadReferenceProfile(benchmark::State& state)
 
     const qint64 paintsBefore = views.paints();
     for (auto _ : state) {
-        QBuffer buffer;
-        buffer.setData(document);
-        buffer.open(QIODevice::ReadOnly);
-        reference.loadBatch(&buffer);
+        load(reference, document);
         Views::settle();
     }
     state.counters["rows"] = model.rowCount();
@@ -210,16 +220,10 @@ void BM_LoadReferenceProfile(benchmark::State& state)
 // reader alone costs, to tell it apart from the table and graphs.
 void BM_ReadReferenceProfileUnshown(benchmark::State& state)
 {
-    RecordedBatch source;
-    source.recordProfile(referenceLength);
-    const QByteArray document = source.batch.serialize();
+    const QByteArray document = referenceDocument();
     Batch reference;
-    for (auto _ : state) {
-        QBuffer buffer;
-        buffer.setData(document);
-        buffer.open(QIODevice::ReadOnly);
-        reference.loadBatch(&buffer);
-    }
+    for (auto _ : state)
+        load(reference, document);
 }
 
 void BM_MeasurementTick(benchmark::State& state)
