@@ -3,10 +3,16 @@
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 Di145SimulatorProcess::Di145SimulatorProcess(const QString& linkPath, const QStringList& options)
     : m_linkPath(linkPath), m_logPath(linkPath + QStringLiteral(".log")), m_options(options)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that crashes or is killed leaves no simulator behind, holding
+    // its port and writing its log.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
 Di145SimulatorProcess::~Di145SimulatorProcess()
