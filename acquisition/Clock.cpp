@@ -9,7 +9,7 @@ Clock::Clock(QElapsedTimer* timer)
 
 qint64 Clock::reset()
 {
-    m_reference = m_timer->elapsed();
+    m_reference = elapsed();
     return m_reference;
 }
 
@@ -30,7 +30,7 @@ qint64 Clock::elapsed() const
 
 qint64 Clock::current() const
 {
-    return m_timer->elapsed() - m_reference;
+    return elapsed() - m_reference;
 }
 
 Clock* Clock::newClock() const

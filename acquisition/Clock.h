@@ -11,13 +11,16 @@ class Clock
 {
 public:
     explicit Clock(QElapsedTimer* timer);
+    virtual ~Clock() = default;
 
     qint64 reset();
     // Places the clock's zero at an arbitrary elapsed time, so tests can
     // put a clock at a chosen reading without waiting for it.
     void setReference(qint64 reference);
     qint64 reference() const;
-    qint64 elapsed() const;
+    // Virtual so that tests can stand in a clock that moves only when told,
+    // where a reading taken a millisecond late would change a result.
+    virtual qint64 elapsed() const;
     qint64 current() const;
     Clock* newClock() const;
 

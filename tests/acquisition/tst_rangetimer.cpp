@@ -3,6 +3,7 @@
 #include "batch/Batch.h"
 #include "batch/NoteColumn.h"
 #include "batch/ValueColumn.h"
+#include "support/ManualClock.h"
 #include "support/TestMain.h"
 
 #include <QElapsedTimer>
@@ -469,9 +470,7 @@ void RangeTimerTest::liveFiguresAtChosenTimes()
     if (!partnerRange.isEmpty()) {
         writeRange(QStringLiteral("partner"), partnerRange);
     }
-    QElapsedTimer elapsed;
-    elapsed.start();
-    Clock clock(&elapsed);
+    ManualClock clock;
     HandBuiltBatch live;
     RangeTimer timer(writeRange(QStringLiteral("k1"), range), false);
     timer.setLiveBatch(&live.batch);
@@ -502,9 +501,7 @@ void RangeTimerTest::liveAgainstReference()
 {
     // Drying from the batch start to 300, which the reference reaches at
     // 270 s: 240 s into the live batch, the whole text compares the two.
-    QElapsedTimer elapsed;
-    elapsed.start();
-    Clock clock(&elapsed);
+    ManualClock clock;
     HandBuiltBatch live;
     HandBuiltBatch reference({{0, 200}, {240000, 280}, {300000, 320}, {900000, 430}});
     RangeTimer timer(writeRange(QStringLiteral("k1"),

@@ -1,0 +1,11 @@
+#include "ManualClock.h"
+
+ManualClock::ManualClock()
+    : Clock(nullptr)
+{
+}
+
+qint64 ManualClock::elapsed() const
+{
+    return 0;
+}
