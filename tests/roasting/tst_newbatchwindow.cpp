@@ -8,14 +8,22 @@
 #include "support/BatchWindowFixture.h"
 #include "support/RequestWaiter.h"
 #include "support/TestDatabase.h"
+#include "widgets/NumericEdit.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <memory>
 
@@ -51,6 +59,65 @@ QPushButton* saveButton(NewBatchWindow* window)
     return nullptr;
 }
 
+QAction* menuAction(QWidget* window, const QString& text)
+{
+    for (QAction* action : window->findChildren<QAction*>()) {
+        if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+QList<NewBatchWindow*> batchWindows()
+{
+    QList<NewBatchWindow*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<NewBatchWindow*>(widget); window && window->isVisible()) {
+            windows.append(window);
+        }
+    }
+    return windows;
+}
+
+// Answers the next file dialog with the given name, and its question
+// whether to replace an existing file with yes, as a person would. The
+// question runs inside the dialog's accept, so the next look is planned
+// before answering; the looks end once the answered dialog has closed.
+void answerFileDialog(const QString& fileName, bool hasAnswered = false,
+                      QPointer<QFileDialog> answered = {}, int attempts = 1000)
+{
+    QTimer::singleShot(10, [=] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* question = qobject_cast<QMessageBox*>(modal)) {
+            question->button(QMessageBox::Yes)->click();
+            return;
+        }
+        if (attempts == 0 || (hasAnswered && (!answered || !answered->isVisible()))) {
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        answerFileDialog(fileName, hasAnswered || dialog, dialog ? dialog : answered.data(),
+                         attempts - 1);
+        if (dialog) {
+            // The dialog's selectFile leaves a focused name field as it is.
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                name->setText(fileName);
+            } else {
+                dialog->selectFile(fileName);
+            }
+            // Through the base, where accepting is public.
+            static_cast<QDialog*>(dialog)->accept();
+        }
+    });
+}
+
+QByteArray fileContents(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
 } // namespace
 
 class NewBatchWindowTest : public QObject
@@ -79,6 +146,9 @@ private slots:
     void receivedBatchUnregistersTheWindow();
     void closingUnregistersOnlyTheRegisteredWindow();
     void columnWidthsAreKept();
+    void newBatchOpensAnotherWindowOnTheRoaster();
+    void fileSaveWritesTheProfile();
+    void roastedWeightTakesArithmetic();
 
 private:
     NewBatchWindow* openWindow();
@@ -515,6 +585,72 @@ void NewBatchWindowTest::columnWidthsAreKept()
     NewBatchWindow* next = openWindow();
     QCOMPARE(next->findChild<QTableView*>()->columnWidth(1), 234);
     QCOMPARE(next->findChild<QTableView*>()->columnWidth(3), 99);
+}
+
+void NewBatchWindowTest::newBatchOpensAnotherWindowOnTheRoaster()
+{
+    NewBatchWindow* window = openWindow();
+    QAction* newBatch = menuAction(window, "&New Batch");
+    QVERIFY(newBatch);
+    QCOMPARE(newBatch->shortcut(), QKeySequence(QKeySequence::New));
+    newBatch->trigger();
+    QList<NewBatchWindow*> windows = batchWindows();
+    QCOMPARE(windows.size(), 2);
+    windows.removeAll(window);
+    NewBatchWindow* other = windows.first();
+    QTRY_COMPARE_WITH_TIMEOUT(itemChooser(other)->count(), 4, 20000);
+    QCOMPARE(other->windowTitle(), QString("New Batch - Marvok 2"));
+
+    // The new window works on the same roaster, independently of the first.
+    QCOMPARE(m_roaster->getBatchWindow(), nullptr);
+    clickButton(other, "No Profile");
+    QCOMPARE(m_roaster->getBatchWindow(), other);
+}
+
+void NewBatchWindowTest::fileSaveWritesTheProfile()
+{
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    const QString before = directory.filePath("before.xml");
+    const QString after = directory.filePath("after.xml");
+
+    NewBatchWindow* window = openWindow();
+    QAction* save = menuAction(window, "&Save");
+    QVERIFY(save);
+    QCOMPARE(save->shortcut(), QKeySequence(QKeySequence::Save));
+
+    answerFileDialog(before);
+    save->trigger();
+    QCOMPARE(fileContents(before), QByteArray());
+
+    clickButton(window, "No Profile");
+    window->setBatchData(makeBatch(420000, window));
+    answerFileDialog(after);
+    save->trigger();
+    QCOMPARE(fileContents(after), makeBatch(420000, this)->serialize());
+
+    // A longer file written before is replaced, not overwritten in part.
+    QFile old(before);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(100000, 'x'));
+    old.close();
+    answerFileDialog(before);
+    save->trigger();
+    QCOMPARE(fileContents(before), makeBatch(420000, this)->serialize());
+}
+
+void NewBatchWindowTest::roastedWeightTakesArithmetic()
+{
+    NewBatchWindow* window = openWindow();
+    QVERIFY(chooseItem(window, "Espresso"));
+    addGreen(window, Kenya, "10");
+    auto* field = window->findChild<NumericEdit*>("roastedWeight");
+    field->setFocus();
+    QTest::keyClicks(field, "17-8.5");
+    QCOMPARE(labelText(window, "loss"), QString("100.00%"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(field->text(), QString("8.5"));
+    QCOMPARE(labelText(window, "loss"), QString("15.00%"));
 }
 
 MARVOK_APPLICATION_TEST_MAIN(NewBatchWindowTest)
