@@ -29,6 +29,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -154,6 +155,12 @@ NewBatchWindow::NewBatchWindow()
     });
     connect(m_roastedWeight, &QLineEdit::textChanged, this, &NewBatchWindow::updateLoss);
     updateLoss();
+
+    // Wide enough for all four columns of the green table until the window
+    // has a geometry of its own.
+    if (!QSettings().contains(SettingsGroup + QStringLiteral("/geometry"))) {
+        resize(560, 680);
+    }
 }
 
 NewBatchWindow::~NewBatchWindow() = default;
@@ -218,10 +225,18 @@ void NewBatchWindow::storeColumnWidths()
 RequestInfo* NewBatchWindow::sendRequest(RequestType type, const QList<QVariant>& arguments)
 {
     // The storage thread may still hold the request after this window has
-    // gone, so the request is released on its own reply, not with the window.
+    // gone, so the request is released after its reply, not with the window.
+    // The storage thread is still inside the emission of requestFinished
+    // when the reply can already be delivered here, so freeing the request
+    // on its arrival could free it under that thread. A call queued in the
+    // storage thread runs once it is back in its event loop; the release it
+    // asks for then comes after the reply's delivery.
     auto* request = new RequestInfo(type);
     request->setArguments(arguments);
-    connect(request, &RequestInfo::requestFinished, request, &QObject::deleteLater);
+    connect(
+        request, &RequestInfo::requestFinished, request,
+        [request] { QTimer::singleShot(0, [request] { request->deleteLater(); }); },
+        Qt::DirectConnection);
     return request;
 }
 
