@@ -3,6 +3,7 @@
 #include "batch/Batch.h"
 #include "roasting/GreenSelectionModel.h"
 #include "roasting/NewBatchWindow.h"
+#include "roasting/RoastingWindow.h"
 #include "storage/StorageInterface.h"
 #include "support/ApplicationTestMain.h"
 #include "support/BatchWindowFixture.h"
@@ -147,6 +148,7 @@ private slots:
     void closingUnregistersOnlyTheRegisteredWindow();
     void columnWidthsAreKept();
     void newBatchOpensAnotherWindowOnTheRoaster();
+    void roastingWindowOpensBatchWindowsOnItsRoaster();
     void fileSaveWritesTheProfile();
     void roastedWeightTakesArithmetic();
 
@@ -605,6 +607,30 @@ void NewBatchWindowTest::newBatchOpensAnotherWindowOnTheRoaster()
     QCOMPARE(m_roaster->getBatchWindow(), nullptr);
     clickButton(other, "No Profile");
     QCOMPARE(m_roaster->getBatchWindow(), other);
+}
+
+void NewBatchWindowTest::roastingWindowOpensBatchWindowsOnItsRoaster()
+{
+    QPointer<RoastingWindow> roasting = new RoastingWindow(m_roaster);
+    roasting->show();
+    QAction* newBatch = menuAction(roasting, "&New Batch");
+    QVERIFY(newBatch);
+    newBatch->trigger();
+    newBatch->trigger();
+    const QList<NewBatchWindow*> windows = batchWindows();
+    QCOMPARE(windows.size(), 2);
+    for (NewBatchWindow* window : windows) {
+        QTRY_COMPARE_WITH_TIMEOUT(itemChooser(window)->count(), 4, 20000);
+    }
+    // Each is independent until it registers with the roasting window's roaster.
+    QCOMPARE(m_roaster->getBatchWindow(), nullptr);
+    clickButton(windows.at(1), "No Profile");
+    QCOMPARE(m_roaster->getBatchWindow(), windows.at(1));
+    clickButton(windows.at(0), "No Profile");
+    QCOMPARE(m_roaster->getBatchWindow(), windows.at(0));
+
+    roasting->close();
+    QTRY_VERIFY(roasting.isNull());
 }
 
 void NewBatchWindowTest::fileSaveWritesTheProfile()
