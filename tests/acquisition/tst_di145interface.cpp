@@ -2,6 +2,7 @@
 #include "acquisition/Clock.h"
 #include "acquisition/DI145Interface.h"
 #include "support/Di145SimulatorProcess.h"
+#include "support/MessageCapture.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -264,12 +265,26 @@ void DI145InterfaceTest::garbageOnTheLine()
     QSignalSpy second(device.getChannel(1), &Channel::newData);
     QTRY_VERIFY(!first.isEmpty());
 
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Bad scanline at: \\d+ s bad")));
+    MessageCapture capture;
+    const QRegularExpression badLine(QStringLiteral("^Bad scanline at: \\d+ s bad"));
+    const auto badLineLogged = [&] { return !capture.messages().filter(badLine).isEmpty(); };
     for (const char* noise : {"garbage 20000", "overlong 100000", "nocr", "bad", "garbage 3000", "nocr"}) {
         unit.command(QString::fromLatin1(noise));
         QTest::qWait(20);
+        if (qstrcmp(noise, "bad") == 0) {
+            // Only the newest line of a read is forwarded: a worker that
+            // falls behind reads the bad line together with the next one and
+            // rightly drops it, and a port still full of noise may lose it.
+            // So the unit is asked again until a bad line comes through.
+            for (int retry = 0; retry < 20 && !QTest::qWaitFor(badLineLogged, 500); ++retry) {
+                unit.command(QStringLiteral("bad"));
+            }
+            QVERIFY2(badLineLogged(), "no bad line was logged");
+        }
     }
-    QTRY_VERIFY(unit.log().contains(QStringLiteral("event nocr")));
+    // The first "nocr" was logged long ago; the noise is only all sent once
+    // the second one is.
+    QTRY_COMPARE_WITH_TIMEOUT(unit.log().count(QStringLiteral("event nocr")), 2, 10000);
     QTest::qWait(100);
     first.clear();
     second.clear();
