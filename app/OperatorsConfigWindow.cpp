@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "app/NewOperatorRequest.h"
+#include "storage/RequestRelease.h"
 #include "storage/StorageInterface.h"
 
 #include <QHBoxLayout>
@@ -36,6 +37,6 @@ void OperatorsConfigWindow::addOperator()
         application->refreshUserList();
     });
     // The request outlives a closed window and goes once it has come back.
-    connect(request, &RequestInfo::requestFinished, request, &QObject::deleteLater);
+    releaseAfterReply(request);
     application->getStorageInterface()->sendRequest(request);
 }

@@ -7,6 +7,7 @@
 #include "roasting/GreenItemDelegate.h"
 #include "roasting/GreenSelectionModel.h"
 #include "storage/RequestInfo.h"
+#include "storage/RequestRelease.h"
 #include "storage/StorageInterface.h"
 #include "util/TextHelpers.h"
 #include "widgets/NumericEdit.h"
@@ -29,7 +30,6 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTextEdit>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -226,17 +226,9 @@ RequestInfo* NewBatchWindow::sendRequest(RequestType type, const QList<QVariant>
 {
     // The storage thread may still hold the request after this window has
     // gone, so the request is released after its reply, not with the window.
-    // The storage thread is still inside the emission of requestFinished
-    // when the reply can already be delivered here, so freeing the request
-    // on its arrival could free it under that thread. A call queued in the
-    // storage thread runs once it is back in its event loop; the release it
-    // asks for then comes after the reply's delivery.
     auto* request = new RequestInfo(type);
     request->setArguments(arguments);
-    connect(
-        request, &RequestInfo::requestFinished, request,
-        [request] { QTimer::singleShot(0, [request] { request->deleteLater(); }); },
-        Qt::DirectConnection);
+    releaseAfterReply(request);
     return request;
 }
 

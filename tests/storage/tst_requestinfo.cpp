@@ -1,8 +1,12 @@
 #include "storage/RequestInfo.h"
+#include "storage/RequestRelease.h"
 #include "support/TestMain.h"
 
 #include <QSignalSpy>
+#include <QPointer>
 #include <QThread>
+
+#include <atomic>
 
 namespace {
 
@@ -54,6 +58,7 @@ private slots:
     void freshRequest();
     void finishStoresAndAnnounces();
     void resultCrossesThreads();
+    void releasedOnlyAfterTheEmission();
 };
 
 void RequestInfoTest::tableValue_data()
@@ -164,4 +169,42 @@ void RequestInfoTest::resultCrossesThreads()
 }
 
 MARVOK_TEST_MAIN(RequestInfoTest)
+void RequestInfoTest::releasedOnlyAfterTheEmission()
+{
+    QThread storage;
+    storage.start();
+    QObject inStorage;
+    inStorage.moveToThread(&storage);
+
+    auto* request = new RequestInfo(Request_CustomQueries);
+    releaseAfterReply(request);
+    QPointer<RequestInfo> watched(request);
+    bool aliveAtReply = false;
+    QObject receiver;
+    connect(request, &RequestInfo::requestFinished, &receiver,
+            [&] { aliveAtReply = !watched.isNull(); });
+    // The emission goes on in the storage thread well after the reply could
+    // have been handled here; the request must outlive it.
+    std::atomic<bool> emitting{false};
+    std::atomic<bool> freedWhileEmitting{false};
+    connect(request, &QObject::destroyed, request,
+            [&] { freedWhileEmitting = freedWhileEmitting || emitting.load(); },
+            Qt::DirectConnection);
+    connect(
+        request, &RequestInfo::requestFinished, request,
+        [&] {
+            emitting = true;
+            QThread::msleep(300);
+            emitting = false;
+        },
+        Qt::DirectConnection);
+    QMetaObject::invokeMethod(&inStorage, [request] { request->finishRequest(RequestResult()); });
+
+    QTRY_VERIFY_WITH_TIMEOUT(watched.isNull(), 10000);
+    QVERIFY(aliveAtReply);
+    QVERIFY(!freedWhileEmitting);
+    storage.quit();
+    QVERIFY(storage.wait(10000));
+}
+
 #include "tst_requestinfo.moc"
