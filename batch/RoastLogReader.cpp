@@ -4,9 +4,11 @@
 #include "batch/NoteColumn.h"
 #include "batch/ValueColumn.h"
 
+#include <QByteArray>
 #include <QIODevice>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -48,6 +50,20 @@ qint64 RoastLogReader::parseTime(const QString& text)
     }
     const qint64 time = minutes * 60000 + seconds * 1000 + milliseconds;
     return time <= maximumTime ? time : -1;
+}
+
+double RoastLogReader::parseValue(const QString& text)
+{
+    // QString::toDouble maps every character through the locale's digits and
+    // signs one comparison at a time, which made it the largest cost of
+    // reading a profile. For ASCII text the byte-array conversion reads the
+    // same numbers: it differs only on overflow and on "INF" or "NaN" in
+    // other than lower case, where one gives a non-finite number and the
+    // other 0, both read as 0 here. Other text keeps the original conversion.
+    const bool ascii = std::all_of(text.cbegin(), text.cend(),
+                                   [](QChar c) { return c.unicode() < 0x80; });
+    const double value = ascii ? text.toLatin1().toDouble() : text.toDouble();
+    return std::isfinite(value) ? value : 0.0;
 }
 
 bool RoastLogReader::read(QIODevice* device)
@@ -164,11 +180,7 @@ bool RoastLogReader::readTuples(QXmlStreamReader& xml)
                 return false;
             }
             if (!text.isEmpty()) {
-                double value = text.toDouble();
-                if (!std::isfinite(value)) {
-                    value = 0.0;
-                }
-                column->input(Measurement{current, value});
+                column->input(Measurement{current, parseValue(text)});
             }
         }
     }

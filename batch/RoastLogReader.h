@@ -31,6 +31,10 @@ public:
     // the text is not in that form or lies beyond maximumTime.
     static qint64 parseTime(const QString& text);
 
+    // Reads a value text as QString::toDouble does, with what is not a
+    // finite number read as 0.
+    static double parseValue(const QString& text);
+
 private:
     bool readDeclarations(QXmlStreamReader& xml);
     bool readTuples(QXmlStreamReader& xml);

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QXmlStreamReader>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -137,6 +138,9 @@ private slots:
     void nonFiniteValuesAreWrittenEmpty();
     void loadingKeepsRemovedColumnsAlive();
     void limitsHostileDocuments();
+    void valueTexts_data();
+    void valueTexts();
+    void valueTextsOfWrittenNumbers();
 };
 
 void RoastLogTest::writesExampleByteForByte()
@@ -584,6 +588,63 @@ void RoastLogTest::limitsHostileDocuments()
     QCOMPARE(batch.columns(), RoastLogReader::maximumColumns + 1);
     QCOMPARE(batch.getColumn(RoastLogReader::maximumColumns)->notes().size(),
              RoastLogReader::maximumNotes + 1);
+}
+
+void RoastLogTest::valueTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("integer") << QStringLiteral("300") << 300.0;
+    QTest::newRow("fraction") << QStringLiteral("162.83746253647") << 162.83746253647;
+    QTest::newRow("surrounding white space") << QStringLiteral("\n\t 12.5 \n") << 12.5;
+    QTest::newRow("plus sign") << QStringLiteral("+4") << 4.0;
+    QTest::newRow("minus sign") << QStringLiteral("-4.25") << -4.25;
+    QTest::newRow("leading point") << QStringLiteral(".5") << 0.5;
+    QTest::newRow("trailing point") << QStringLiteral("7.") << 7.0;
+    QTest::newRow("exponent") << QStringLiteral("1.5e2") << 150.0;
+    QTest::newRow("upper-case exponent") << QStringLiteral("25E-1") << 2.5;
+    QTest::newRow("leading zeros") << QStringLiteral("0012") << 12.0;
+    QTest::newRow("underflow") << QStringLiteral("1e-500") << 0.0;
+    QTest::newRow("overflow") << QStringLiteral("1e500") << 0.0;
+    QTest::newRow("infinity") << QStringLiteral("inf") << 0.0;
+    QTest::newRow("upper-case infinity") << QStringLiteral("-INF") << 0.0;
+    QTest::newRow("not a number") << QStringLiteral("nan") << 0.0;
+    QTest::newRow("mixed-case not a number") << QStringLiteral("NaN") << 0.0;
+    QTest::newRow("group separator") << QStringLiteral("1,000") << 0.0;
+    QTest::newRow("inner space") << QStringLiteral("1 000") << 0.0;
+    QTest::newRow("hexadecimal") << QStringLiteral("0x10") << 0.0;
+    QTest::newRow("trailing letters") << QStringLiteral("12abc") << 0.0;
+    QTest::newRow("word") << QStringLiteral("hot") << 0.0;
+    QTest::newRow("only white space") << QStringLiteral(" \t") << 0.0;
+    QTest::newRow("negative zero") << QStringLiteral("-0") << -0.0;
+    QTest::newRow("no-break space") << QStringLiteral("\u00a012\u00a0") << 12.0;
+    QTest::newRow("other digits") << QStringLiteral("\u0661\u0662") << 0.0;
+}
+
+// Values are read as QString::toDouble reads them, with what is not a finite
+// number read as 0; both the expected number and that conversion must agree.
+void RoastLogTest::valueTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    const double read = RoastLogReader::parseValue(text);
+    QCOMPARE(read, expected);
+    const double reference = text.toDouble();
+    QCOMPARE(read, std::isfinite(reference) ? reference : 0.0);
+    QCOMPARE(std::signbit(read), std::signbit(expected));
+}
+
+// The writer's shortest texts read back as exactly the numbers written.
+void RoastLogTest::valueTextsOfWrittenNumbers()
+{
+    const double numbers[] = {0.0, 0.1, 1.0 / 3.0, 212.00000000000003, -459.67,
+                              5e-324, 1.7976931348623157e308, 123456789.123456789};
+    for (const double number : numbers) {
+        const QString text = QString::number(number, 'g', QLocale::FloatingPointShortest);
+        const double read = RoastLogReader::parseValue(text);
+        QCOMPARE(read, number);
+    }
 }
 
 MARVOK_TEST_MAIN(RoastLogTest)
