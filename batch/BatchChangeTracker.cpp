@@ -96,13 +96,22 @@ void BatchChangeTracker::batchChanges(const QList<Batch*>& batches, int index, i
 
     // A batch time t shows in the row of table time t + shift.
     const qint64 shift = index == 0 ? 0 : batch->offset() - batches.first()->offset();
+    ColumnState* states = told.columns.data();
     for (int c = 0; c < count; ++c) {
         const BatchColumn* column = batch->getColumn(c);
-        const ColumnState was = told.columns.at(c);
-        const ColumnState now = columnState(column, was);
-        told.columns[c] = now;
-        const int shown = firstColumn + c;
         const bool notes = m_notesChanged && column->type() == Series_Annotation;
+        // Each reading makes the table ask about every column, of which all
+        // but one are as they were; those are passed over without building
+        // a new state. An end of 0 leaves open whether a reading at 0 came,
+        // and a column out of order is announced whole each time.
+        const qint64 end = column->maxTime();
+        if (!notes && end == states[c].end && !states[c].disordered
+            && (end == 0 && !column->value(0).isValid()) == states[c].empty)
+            continue;
+        const ColumnState was = states[c];
+        const ColumnState now = columnState(column, was);
+        states[c] = now;
+        const int shown = firstColumn + c;
         if (notes || now.disordered || now.empty != was.empty || now.end < was.end) {
             changes.append(Cells{0, lastRow, shown, shown});
         } else if (now.end > was.end) {

@@ -300,24 +300,32 @@ QList<qint64> MultiBatchModel::buildRows(const RowSource& source)
         rows.append(start);
         return rows;
     }
-    if (start < 0 && start % step != 0)
-        rows.append(start);
     qint64 grid = step * (start / step);
-    qsizetype next = candidates.first() == start ? 1 : 0;
+    // The rows are rebuilt for many readings while a profile loads, so they
+    // are written into room made once for every grid time and candidate.
+    const qsizetype gridRows = last >= grid ? qsizetype((last - grid) / step) + 1 : 0;
+    rows.resize(gridRows + candidates.size() + 1);
+    qint64* const first = rows.data();
+    qint64* out = first;
+    if (start < 0 && start % step != 0)
+        *out++ = start;
+    const qint64* next = candidates.constData() + (candidates.first() == start ? 1 : 0);
+    const qint64* const end = candidates.constData() + candidates.size();
     qint64 lastGrid = grid;
     while (grid <= last) {
-        for (; next < candidates.size() && candidates.at(next) < grid; ++next) {
-            if (candidates.at(next) % step != 0)
-                rows.append(candidates.at(next));
+        for (; next != end && *next < grid; ++next) {
+            if (*next % step != 0)
+                *out++ = *next;
         }
-        rows.append(grid);
+        *out++ = grid;
         lastGrid = grid;
         grid += step;
     }
-    for (; next < candidates.size(); ++next) {
-        if (candidates.at(next) != lastGrid)
-            rows.append(candidates.at(next));
+    for (; next != end; ++next) {
+        if (*next != lastGrid)
+            *out++ = *next;
     }
+    rows.resize(out - first);
     return rows;
 }
 

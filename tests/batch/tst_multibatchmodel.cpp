@@ -170,6 +170,7 @@ private slots:
     void columnChangesAndResolution();
     void viewsHearOfEveryChange();
     void readingAnnouncesOnlyTheEnd();
+    void readingsAtZeroAreAnnounced();
 };
 
 void MultiBatchModelTest::rowGrid_data()
@@ -599,6 +600,32 @@ void MultiBatchModelTest::readingAnnouncesOnlyTheEnd()
         // The reference's columns keep their values.
         QVERIFY(bottomRight.column() <= 4 || topLeft.row() == bottomRight.row());
     }
+}
+
+void MultiBatchModelTest::readingsAtZeroAreAnnounced()
+{
+    // A reading at 0 leaves a column's end where it was, at 0; the views
+    // must still hear of the cell it fills, column by column.
+    TestBatch live;
+    TestBatch reference;
+    MultiBatchModel model;
+    model.addBatch(&live.batch);
+    model.addBatch(&reference.batch);
+    reference.record(0, 65000);
+    Mirror view(model);
+    live.temperature->input(Measurement{0, 300.0});
+    QCOMPARE(view.difference(), QString());
+    QCOMPARE(model.data(model.index(0, 1)).toDouble(), 300.0);
+    live.rate->input(Measurement{0, 12.0});
+    QCOMPARE(view.difference(), QString());
+    QCOMPARE(model.data(model.index(0, 2)).toDouble(), 12.0);
+    live.control->input(Measurement{0, 40.0});
+    QCOMPARE(view.difference(), QString());
+    live.batch.clear();
+    QCOMPARE(view.difference(), QString());
+    live.temperature->input(Measurement{0, 301.0});
+    QCOMPARE(view.difference(), QString());
+    QCOMPARE(model.data(model.index(0, 1)).toDouble(), 301.0);
 }
 
 MARVOK_TEST_MAIN(MultiBatchModelTest)
