@@ -1,5 +1,7 @@
 #include "acquisition/RateOfChange.h"
 
+#include "acquisition/LeastSquaresLine.h"
+
 #include <QDebug>
 
 #include <cmath>
@@ -33,22 +35,7 @@ void RateOfChange::input(Measurement measurement)
     if (m_cache.size() < 2) {
         return;
     }
-    // Relative to the newest time, for the same precision reason as in the
-    // transformer.
-    const qint64 reference = measurement.time;
-    const double n = double(m_cache.size());
-    double sx = 0.0;
-    double sy = 0.0;
-    double sxx = 0.0;
-    double sxy = 0.0;
-    for (const Measurement& point : std::as_const(m_cache)) {
-        const double x = double(point.time - reference);
-        sx += x;
-        sy += point.value;
-        sxx += x * x;
-        sxy += x * point.value;
-    }
-    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    const double slope = LeastSquaresLine::fit(m_cache, measurement.time).slope;
     if (!std::isfinite(slope)) {
         qDebug() << "slope invalid";
         return;

@@ -1,6 +1,7 @@
 #include "acquisition/Transformer.h"
 
 #include "acquisition/CubicSplineInterpolator.h"
+#include "acquisition/LeastSquaresLine.h"
 #include "acquisition/LinearCalibrator.h"
 #include "acquisition/LinearSplineInterpolator.h"
 #include "acquisition/RoasterSettings.h"
@@ -141,25 +142,10 @@ void Transformer::produceNewData(qlonglong t)
         return;
     }
 
-    // Sums on times relative to the newest point: raw operation-clock
-    // milliseconds squared lose the precision the slope needs within hours.
     const qint64 reference = window.constLast().time;
-    const double n = double(window.size());
-    double sx = 0.0;
-    double sy = 0.0;
-    double sxx = 0.0;
-    double sxy = 0.0;
-    for (const Measurement& point : std::as_const(window)) {
-        const double x = double(point.time - reference);
-        sx += x;
-        sy += point.value;
-        sxx += x * x;
-        sxy += x * point.value;
-    }
-    const double d = n * sxx - sx * sx;
-    const double slope = (n * sxy - sx * sy) / d;
-    const double intercept = (sy * sxx - sxy * sx) / d;
-    double value = slope * double(t - reference) + intercept;
+    const LeastSquaresLine line = LeastSquaresLine::fit(window, reference);
+    const double slope = line.slope;
+    double value = line.valueAt(t, reference);
     const double rate = slope * double(rateScale);
     if (!std::isfinite(value) || !std::isfinite(rate)) {
         return;
