@@ -154,15 +154,11 @@ void Batch::translate(qlonglong offset)
 
 void Batch::refreshNotes()
 {
-    m_noteTimes.clear();
-    for (const BatchColumn* column : std::as_const(m_columns)) {
-        const QList<Note> notes = column->notes();
-        for (const Note& note : notes) {
-            m_noteTimes.append(note.time + m_offset);
-        }
+    // Shifting every time by the same offset keeps them sorted and distinct.
+    m_noteTimes = untranslatedNoteTimes();
+    for (qint64& time : m_noteTimes) {
+        time += m_offset;
     }
-    std::sort(m_noteTimes.begin(), m_noteTimes.end());
-    m_noteTimes.erase(std::unique(m_noteTimes.begin(), m_noteTimes.end()), m_noteTimes.end());
     emit noteTimesChanged(m_noteTimes);
     updateMaxTime();
 }
