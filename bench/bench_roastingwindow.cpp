@@ -9,6 +9,7 @@
 #include "acquisition/Clock.h"
 #include "acquisition/Device.h"
 #include "acquisition/Roaster.h"
+#include "acquisition/RoasterSettings.h"
 #include "batch/Batch.h"
 #include "batch/ValueColumn.h"
 #include "roasting/RoastingWindow.h"
@@ -31,25 +32,21 @@ const qint64 tickInterval = 250;
 // Readings of one input per tick at the unit's 10 scan lines a second.
 const int readingsPerTick = 3;
 
-void writeKeys(QSettings& settings, const QString& array, const QStringList& keys)
-{
-    settings.beginWriteArray(array, int(keys.size()));
-    for (int i = 0; i < keys.size(); ++i) {
-        settings.setArrayIndex(i);
-        settings.setValue(QStringLiteral("key"), keys.at(i));
-    }
-    settings.endArray();
-}
-
 // A roaster as the configuration window leaves it: bean and environment
 // probes with rates, a gas input, a button and one range timer. Its own tick
 // never fires during the run; the benchmark ticks instead, at batch times it
 // chooses.
 void writeRoaster()
 {
+    const QString group = RoasterSettings::roasterGroup(roasterKey) + QLatin1Char('/');
+    RoasterSettings::writeKeyList(QLatin1String(RoasterSettings::MachineListArray), {roasterKey});
+    RoasterSettings::writeKeyList(group + QLatin1String(RoasterSettings::DeviceListArray),
+                                  {QStringLiteral("d1")});
+    RoasterSettings::writeKeyList(group + QLatin1String(RoasterSettings::ControlListArray),
+                                  {QStringLiteral("c1")});
+    RoasterSettings::writeKeyList(RoasterSettings::rangeListPath(roasterKey), {QStringLiteral("r1")});
     QSettings settings;
-    writeKeys(settings, QStringLiteral("machineList"), {roasterKey});
-    settings.beginGroup(QStringLiteral("machines/%1").arg(roasterKey));
+    settings.beginGroup(RoasterSettings::roasterGroup(roasterKey));
     settings.setValue(QStringLiteral("measurementInterval"), 24 * 3600 * 1000);
     const QList<std::pair<const char*, int>> graph = {
         {"graphDuration", 20},       {"graphDurationTickInterval", 2}, {"graphMinTempF", 100},
@@ -60,9 +57,6 @@ void writeRoaster()
     for (const auto& [name, value] : graph) {
         settings.setValue(QLatin1String(name), value);
     }
-    writeKeys(settings, QStringLiteral("deviceList"), {QStringLiteral("d1")});
-    writeKeys(settings, QStringLiteral("controlList"), {QStringLiteral("c1")});
-    writeKeys(settings, QStringLiteral("rangeList"), {QStringLiteral("r1")});
     settings.beginGroup(QStringLiteral("devices/d1"));
     settings.setValue(QStringLiteral("driver"), QStringLiteral("DI145"));
     const QList<std::pair<QString, int>> inputs = {{"Bean", 0}, {"Environment", 0}, {"Gas", 1}};
