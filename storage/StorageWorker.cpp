@@ -79,9 +79,8 @@ void StorageWorker::applySettings()
     m_database.setPassword(PasswordStore::connectionPassword(hostName, databaseName, userName));
 
     if (m_database.open()) {
-        CheckDatabase* check = new CheckDatabase;
-        receiveRequest(check);
-        delete check;
+        CheckDatabase check;
+        check.usePsqlConnection(m_database);
     } else {
         qDebug() << "Database connection failed:" << m_database.lastError().text();
     }
