@@ -24,13 +24,11 @@ OperatorSwitcher::OperatorSwitcher(QWidget* parent)
 {
     if (Application* app = application()) {
         connect(app, &Application::userNameChanged, m_label, &QLabel::setText);
+        connect(app, &Application::userListChanged, this, &OperatorSwitcher::populateMenu);
     }
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_label);
-    if (Application* app = application()) {
-        connect(app, &Application::userListChanged, this, &OperatorSwitcher::populateMenu);
-    }
     populateMenu();
 }
 
