@@ -258,13 +258,8 @@ void RangeTimer::receiveNewNote(Note n)
     }
     if (m_endsOnNote && m_active && n.text == m_endNote
         && n.time >= (m_liveStart - m_batchStart) + m_minDuration) {
-        m_active = false;
-        m_liveEnd = now();
-        m_batchElapsed = m_liveEnd - m_batchStart;
+        endLiveRange();
         updateLiveStats();
-        m_liveTimer->stop();
-        m_percentTimer->start();
-        emit activeChanged(false);
         updateText();
         return;
     }
