@@ -15,15 +15,6 @@
 namespace {
 constexpr int rtdSubclass = 32;
 constexpr int thermocoupleSubclass = 33;
-
-// A missing value, or one that is not a whole number, leaves the property
-// as the library has it.
-std::optional<int> integerSetting(const QSettings& settings, const char* key)
-{
-    bool ok = false;
-    const int number = settings.value(QLatin1String(key)).toString().toInt(&ok);
-    return ok ? std::optional<int>(number) : std::nullopt;
-}
 }
 
 Phidget22::Phidget22(Clock* clock, const QString& settingsGroup)
@@ -34,25 +25,20 @@ Phidget22::Phidget22(Clock* clock, const QString& settingsGroup)
     if (!m_wrapper || !m_wrapper->available()) {
         return;
     }
-    using Keys = RoasterSettings::DeviceKeys;
-    QSettings settings;
-    settings.beginGroup(m_settingsGroup);
-    const std::optional<int> serialNumber = integerSetting(settings, Keys::SerialNumber);
-    const std::optional<int> hubPort = integerSetting(settings, Keys::HubPort);
-    const std::optional<int> channelIndex = integerSetting(settings, Keys::ChannelIndex);
+    const DeviceSettings device = RoasterSettings::device(m_settingsGroup);
 
     m_wrapper->createTemperatureSensor(&m_sensor);
-    if (serialNumber) {
-        m_wrapper->setDeviceSerialNumber(m_sensor, *serialNumber);
-        qDebug().nospace() << "Serial Number: " << *serialNumber;
+    if (device.serialNumber) {
+        m_wrapper->setDeviceSerialNumber(m_sensor, *device.serialNumber);
+        qDebug().nospace() << "Serial Number: " << *device.serialNumber;
     }
-    if (hubPort) {
-        m_wrapper->setHubPort(m_sensor, *hubPort);
-        qDebug().nospace() << "Hub Port: " << *hubPort;
+    if (device.hubPort) {
+        m_wrapper->setHubPort(m_sensor, *device.hubPort);
+        qDebug().nospace() << "Hub Port: " << *device.hubPort;
     }
-    if (channelIndex) {
-        m_wrapper->setChannel(m_sensor, *channelIndex);
-        qDebug().nospace() << "Channel: " << *channelIndex;
+    if (device.channelIndex) {
+        m_wrapper->setChannel(m_sensor, *device.channelIndex);
+        qDebug().nospace() << "Channel: " << *device.channelIndex;
     }
     const int attachCode = m_wrapper->setOnAttachHandler(m_sensor, Phidget22AttachCallback, this);
     qDebug().nospace() << "setOnAttachHandler returned: " << attachCode;
@@ -104,10 +90,10 @@ void Phidget22::initChannelSettings()
     // Runs on a library thread: a settings object of its own.
     QSettings settings;
     settings.beginGroup(m_settingsGroup);
-    const std::optional<int> subclass = integerSetting(settings, Keys::Subclass);
-    const std::optional<int> thermocoupleType = integerSetting(settings, Keys::ThermocoupleType);
-    const std::optional<int> rtdType = integerSetting(settings, Keys::RtdType);
-    const std::optional<int> rtdWiring = integerSetting(settings, Keys::RtdWiring);
+    const std::optional<int> subclass = RoasterSettings::integerText(settings, Keys::Subclass);
+    const std::optional<int> thermocoupleType = RoasterSettings::integerText(settings, Keys::ThermocoupleType);
+    const std::optional<int> rtdType = RoasterSettings::integerText(settings, Keys::RtdType);
+    const std::optional<int> rtdWiring = RoasterSettings::integerText(settings, Keys::RtdWiring);
 
     if (subclass == rtdSubclass) {
         if (rtdType) {

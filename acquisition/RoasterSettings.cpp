@@ -5,16 +5,6 @@
 
 namespace {
 
-std::optional<int> integerText(const QSettings& settings, const char* key)
-{
-    bool ok = false;
-    const int number = settings.value(key).toString().toInt(&ok);
-    if (!ok) {
-        return std::nullopt;
-    }
-    return number;
-}
-
 GraphScale graphScale(const QSettings& settings, const char* minimum, const char* maximum,
                       const char* tick)
 {
@@ -217,6 +207,16 @@ DeviceSettings RoasterSettings::device(const QString& group)
     values.rtdType = settings.value(DeviceKeys::RtdType).toInt();
     values.rtdWiring = settings.value(DeviceKeys::RtdWiring).toInt();
     return values;
+}
+
+std::optional<int> RoasterSettings::integerText(const QSettings& settings, const char* key)
+{
+    bool ok = false;
+    const int number = settings.value(key).toString().toInt(&ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return number;
 }
 
 DI145ChannelSettings RoasterSettings::di145Channel(const QString& group)

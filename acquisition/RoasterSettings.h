@@ -8,6 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+class QSettings;
+
 // The one place that names the keys of the per-roaster settings tree and
 // reads them with their defaults. The roaster, its devices, transformers and
 // range timers read through here; the configuration pages write the same
@@ -186,6 +190,9 @@ public:
     static QColor referenceColor(const QList<ReferenceColor>& colors, const QString& series);
     static ControlSettings control(const QString& group);
     static DeviceSettings device(const QString& group);
+    // A value stored as text that applies only when it reads as an integer:
+    // missing or anything else gives none.
+    static std::optional<int> integerText(const QSettings& settings, const char* key);
     static DI145ChannelSettings di145Channel(const QString& group);
     // absentColor is the colour of a channel without "color": none for a
     // DI-145 channel, red for a Phidget22 device.
