@@ -1,21 +1,9 @@
 #include "support/RoasterFixture.h"
 
+#include "acquisition/RoasterSettings.h"
+
 #include <QColor>
 #include <QSettings>
-
-namespace {
-
-void writeKeys(QSettings& settings, const QString& array, const QStringList& keys)
-{
-    settings.beginWriteArray(array, int(keys.size()));
-    for (int i = 0; i < keys.size(); ++i) {
-        settings.setArrayIndex(i);
-        settings.setValue(QStringLiteral("key"), keys.at(i));
-    }
-    settings.endArray();
-}
-
-} // namespace
 
 QString RoasterFixture::deviceGroup() const
 {
@@ -26,7 +14,7 @@ void RoasterFixture::write() const
 {
     QSettings settings;
     settings.remove(QStringLiteral("machines/%1").arg(key));
-    writeKeys(settings, QStringLiteral("machineList"), {key});
+    RoasterSettings::writeKeyList(QStringLiteral("machineList"), {key});
 
     settings.beginGroup(QStringLiteral("machines/%1").arg(key));
     settings.setValue(QStringLiteral("name"), QStringLiteral("Test Roaster"));
@@ -47,10 +35,12 @@ void RoasterFixture::write() const
     if (withPhidget22) {
         devices.append(QLatin1String(Phidget22Key));
     }
-    writeKeys(settings, QStringLiteral("deviceList"), devices);
-    writeKeys(settings, QStringLiteral("controlList"), {QStringLiteral("c1"), QStringLiteral("c2")});
+    const QString group = QStringLiteral("machines/%1/").arg(key);
+    RoasterSettings::writeKeyList(group + QStringLiteral("deviceList"), devices);
+    RoasterSettings::writeKeyList(group + QStringLiteral("controlList"),
+                                  {QStringLiteral("c1"), QStringLiteral("c2")});
     if (withRange) {
-        writeKeys(settings, QStringLiteral("rangeList"), {QStringLiteral("r1")});
+        RoasterSettings::writeKeyList(group + QStringLiteral("rangeList"), {QStringLiteral("r1")});
     }
 
     settings.beginGroup(QStringLiteral("devices/%1").arg(QLatin1String(DeviceKey)));
