@@ -35,15 +35,15 @@ void BatchTranslator::setBatches(Batch* live, Batch* reference)
     if (live != m_liveBatch && !m_column.isEmpty()) {
         m_liveBatch = live;
         if (ValueColumn* column = valueColumn(m_liveBatch)) {
-            connect(column, &ValueColumn::measurementReceived,
-                    this, &BatchTranslator::liveMeasurementReceived);
+            connect(column, &ValueColumn::measurementReceived, this,
+                    &BatchTranslator::liveMeasurementReceived);
         }
     }
     if (reference != m_referenceBatch) {
         m_referenceBatch = reference;
         if (m_referenceBatch) {
-            connect(m_referenceBatch, &Batch::batchLoaded,
-                    this, &BatchTranslator::referenceBatchLoaded);
+            connect(m_referenceBatch, &Batch::batchLoaded, this,
+                    &BatchTranslator::referenceBatchLoaded);
         }
     }
 }
@@ -117,8 +117,8 @@ void BatchTranslator::setTranslation(int t)
 
 void BatchTranslator::liveMeasurementReceived(Measurement m)
 {
-    if (m.time >= m_skip && m_referenceBatch && m_autoTranslation
-        && m_lastValue < m_threshold && m_threshold < m.value) {
+    if (m.time >= m_skip && m_referenceBatch && m_autoTranslation && m_lastValue < m_threshold
+        && m_threshold < m.value) {
         if (m_referenceCrossingFound && m_referenceCrossing != m_referenceBatch->maxTime()
             && m_referenceCrossing != 0) {
             setTranslation(static_cast<int>(m.time - m_referenceCrossing));

@@ -60,7 +60,8 @@ CubicSplineInterpolator::CubicSplineInterpolator(QList<double> x, QList<double> 
 
     for (qsizetype i = 0; i + 1 < n; ++i) {
         m_a[i] = (m_b.at(i + 1) - m_b.at(i)) / (3.0 * h.at(i));
-        m_c[i] = (m_y.at(i + 1) - m_y.at(i)) / h.at(i) - (2.0 * m_b.at(i) + m_b.at(i + 1)) * h.at(i) / 3.0;
+        m_c[i] = (m_y.at(i + 1) - m_y.at(i)) / h.at(i)
+            - (2.0 * m_b.at(i) + m_b.at(i + 1)) * h.at(i) / 3.0;
     }
     const double last = h.at(n - 2);
     m_a[n - 1] = 0.0;

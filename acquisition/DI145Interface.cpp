@@ -29,7 +29,8 @@ QString printable(const QByteArray& bytes)
 }
 
 DI145Interface::DI145Interface(Clock* clock, const QString& settingsGroup)
-    : Device(clock, settingsGroup), m_clock(clock)
+    : Device(clock, settingsGroup)
+    , m_clock(clock)
 {
     int mask = 0;
     for (int input = 1; input <= RoasterSettings::DI145ChannelKeys::ChannelCount; ++input) {
@@ -116,7 +117,8 @@ void DI145Interface::receiveScanline(qlonglong timestamp, QByteArray scanline)
         if (ok && qIsFinite(value)) {
             m_channels.at(i)->input(Measurement{timestamp, value});
         } else {
-            qDebug().nospace().noquote() << "Bad scanline at: " << timestamp << ' ' << printable(scanline);
+            qDebug().nospace().noquote()
+                << "Bad scanline at: " << timestamp << ' ' << printable(scanline);
         }
     }
 }

@@ -19,7 +19,9 @@ constexpr int stopWriteTimeout = 200;
 }
 
 DI145Worker::DI145Worker(const QString& port, const QByteArray& command, Clock* clock)
-    : m_portName(port), m_startCommand(command), m_clock(clock)
+    : m_portName(port)
+    , m_startCommand(command)
+    , m_clock(clock)
 {
     Q_UNUSED(registered);
 }
@@ -67,11 +69,14 @@ void DI145Worker::handleError(QSerialPort::SerialPortError serialError)
     // A port that has gone keeps signalling that it can be read, and every
     // read fails again; closed, it stays quiet until the retry. Not closed
     // from inside the port's own signal.
-    QMetaObject::invokeMethod(this, [this] {
-        if (m_port->isOpen()) {
-            m_port->close();
-        }
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_port->isOpen()) {
+                m_port->close();
+            }
+        },
+        Qt::QueuedConnection);
     // A port that keeps failing reports error after error; restarting the
     // timer on each would put the retry off for as long as they come.
     if (!m_retryTimer->isActive()) {

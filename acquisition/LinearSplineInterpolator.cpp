@@ -46,7 +46,8 @@ Measurement LinearSplineInterpolator::input(Measurement measure)
     if (m_segments.isEmpty()) {
         return measure;
     }
-    const auto below = std::distance(m_points.cbegin(), std::as_const(m_points).lowerBound(measure.value));
+    const auto below =
+        std::distance(m_points.cbegin(), std::as_const(m_points).lowerBound(measure.value));
     const qsizetype segment = std::clamp<qsizetype>(below - 1, 0, m_segments.size() - 1);
     return m_segments.at(segment)->input(measure);
 }

@@ -18,7 +18,10 @@ constexpr int thermocoupleSubclass = 33;
 }
 
 Phidget22::Phidget22(Clock* clock, const QString& settingsGroup)
-    : Device(clock, settingsGroup), m_clock(clock), m_channel(new Channel), m_settingsGroup(settingsGroup)
+    : Device(clock, settingsGroup)
+    , m_clock(clock)
+    , m_channel(new Channel)
+    , m_settingsGroup(settingsGroup)
 {
     qDebug() << "Initializing channel";
     m_wrapper = applicationWrapper();
@@ -47,7 +50,8 @@ Phidget22::Phidget22(Clock* clock, const QString& settingsGroup)
     // A roaster still alive when the event loop ends is never destroyed;
     // its sensor would go on calling back from the library's threads into
     // an application that is being torn down.
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &Phidget22::closeSensor);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            &Phidget22::closeSensor);
 }
 
 Phidget22::~Phidget22()
@@ -91,7 +95,8 @@ void Phidget22::initChannelSettings()
     QSettings settings;
     settings.beginGroup(m_settingsGroup);
     const std::optional<int> subclass = RoasterSettings::integerText(settings, Keys::Subclass);
-    const std::optional<int> thermocoupleType = RoasterSettings::integerText(settings, Keys::ThermocoupleType);
+    const std::optional<int> thermocoupleType =
+        RoasterSettings::integerText(settings, Keys::ThermocoupleType);
     const std::optional<int> rtdType = RoasterSettings::integerText(settings, Keys::RtdType);
     const std::optional<int> rtdWiring = RoasterSettings::integerText(settings, Keys::RtdWiring);
 

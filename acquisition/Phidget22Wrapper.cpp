@@ -42,7 +42,8 @@ bool Phidget22Wrapper::load()
     if (!override.isEmpty()) {
         names << override;
     } else {
-        names << QStringLiteral("Phidget22.framework/Phidget22") << QStringLiteral("libphidget22.so");
+        names << QStringLiteral("Phidget22.framework/Phidget22")
+              << QStringLiteral("libphidget22.so");
     }
     bool loaded = false;
     for (const QString& name : names) {
@@ -60,7 +61,8 @@ bool Phidget22Wrapper::load()
     bool resolved = true;
     auto resolve = [&](auto& pointer, const char* name) {
         if (resolved) {
-            pointer = reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(library.resolve(name));
+            pointer =
+                reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(library.resolve(name));
             resolved = pointer != nullptr;
         }
     };
@@ -79,7 +81,8 @@ bool Phidget22Wrapper::load()
     resolve(m_setChannel, "Phidget_setChannel");
     resolve(m_setDeviceSerialNumber, "Phidget_setDeviceSerialNumber");
     resolve(m_setHubPort, "Phidget_setHubPort");
-    resolve(m_setOnTemperatureChangeHandler, "PhidgetTemperatureSensor_setOnTemperatureChangeHandler");
+    resolve(m_setOnTemperatureChangeHandler,
+            "PhidgetTemperatureSensor_setOnTemperatureChangeHandler");
     resolve(m_open, "Phidget_open");
     resolve(m_openWaitForAttachment, "Phidget_openWaitForAttachment");
     resolve(m_close, "Phidget_close");
@@ -179,7 +182,8 @@ bool Phidget22Wrapper::takeMatchingChannel(const PhidgetChannelProperties& prope
     return false;
 }
 
-bool Phidget22Wrapper::readProperties(void* channel, PhidgetChannelProperties* properties, int* codeSum)
+bool Phidget22Wrapper::readProperties(void* channel, PhidgetChannelProperties* properties,
+                                      int* codeSum)
 {
     const int codes[] = {
         getChannelName(channel, &properties->channelName),
@@ -291,7 +295,8 @@ int Phidget22Wrapper::setRTDWireSetup(void* sensor, int wiring)
     return m_setRTDWireSetup(sensor, wiring);
 }
 
-int Phidget22Wrapper::setOnTemperatureChangeHandler(void* sensor, TemperatureChangeHandler handler, void* context)
+int Phidget22Wrapper::setOnTemperatureChangeHandler(void* sensor, TemperatureChangeHandler handler,
+                                                    void* context)
 {
     return m_setOnTemperatureChangeHandler(sensor, handler, context);
 }

@@ -54,7 +54,8 @@ public:
     int setThermocoupleType(void* sensor, int type);
     int setRTDType(void* sensor, int type);
     int setRTDWireSetup(void* sensor, int wiring);
-    int setOnTemperatureChangeHandler(void* sensor, TemperatureChangeHandler handler, void* context);
+    int setOnTemperatureChangeHandler(void* sensor, TemperatureChangeHandler handler,
+                                      void* context);
     int setMinDataInterval(void* sensor);
 
     // Reads the six properties of a channel; false when any query fails,
@@ -74,8 +75,10 @@ private:
     bool m_available = false;
 
     int (*m_managerCreate)(void** manager) = nullptr;
-    int (*m_managerSetOnAttachHandler)(void* manager, ManagerHandler handler, void* context) = nullptr;
-    int (*m_managerSetOnDetachHandler)(void* manager, ManagerHandler handler, void* context) = nullptr;
+    int (*m_managerSetOnAttachHandler)(void* manager, ManagerHandler handler,
+                                       void* context) = nullptr;
+    int (*m_managerSetOnDetachHandler)(void* manager, ManagerHandler handler,
+                                       void* context) = nullptr;
     int (*m_managerOpen)(void* manager) = nullptr;
     int (*m_managerDelete)(void** manager) = nullptr;
     int (*m_getChannelName)(void* channel, const char** name) = nullptr;
@@ -88,7 +91,8 @@ private:
     int (*m_setChannel)(void* sensor, int index) = nullptr;
     int (*m_setDeviceSerialNumber)(void* sensor, int32_t serialNumber) = nullptr;
     int (*m_setHubPort)(void* sensor, int hubPort) = nullptr;
-    int (*m_setOnTemperatureChangeHandler)(void* sensor, TemperatureChangeHandler handler, void* context) = nullptr;
+    int (*m_setOnTemperatureChangeHandler)(void* sensor, TemperatureChangeHandler handler,
+                                           void* context) = nullptr;
     int (*m_open)(void* sensor) = nullptr;
     int (*m_openWaitForAttachment)(void* sensor, uint32_t timeout) = nullptr;
     int (*m_close)(void* sensor) = nullptr;

@@ -7,7 +7,7 @@
 struct PhidgetChannelProperties
 {
     const char* channelName = nullptr;
-    int channelClass = 0;    // 28: temperature sensor
+    int channelClass = 0; // 28: temperature sensor
     int channelSubclass = 0; // 32: RTD input, 33: thermocouple input
     int serialNumber = 0;
     int hubPort = 0;

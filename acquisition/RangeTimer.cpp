@@ -62,7 +62,8 @@ RangeTimer::RangeTimer(const QString& group, bool isPartner)
     m_showModifiedPercent = settings.showModifiedPercent;
     m_mpMode = settings.mpMode;
     if (m_showModifiedPercent && !isPartner && !settings.mpRange.isEmpty()) {
-        m_partner = new RangeTimer(RoasterSettings::partnerRangeGroup(group, settings.mpRange), true);
+        m_partner =
+            new RangeTimer(RoasterSettings::partnerRangeGroup(group, settings.mpRange), true);
         m_partner->setParent(this);
         connect(m_partner, &RangeTimer::referenceFiguresApplied, this, &RangeTimer::updateText);
     }
@@ -123,8 +124,8 @@ void RangeTimer::setReferenceBatch(Batch* batch)
     // timer listens to the batch.
     if (!m_isPartner) {
         if (m_referenceBatch) {
-            disconnect(m_referenceBatch, &Batch::batchLoaded,
-                       this, &RangeTimer::updateReferenceDuration);
+            disconnect(m_referenceBatch, &Batch::batchLoaded, this,
+                       &RangeTimer::updateReferenceDuration);
         }
         if (batch) {
             connect(batch, &Batch::batchLoaded, this, &RangeTimer::updateReferenceDuration);
@@ -174,8 +175,8 @@ void RangeTimer::setLiveBatch(Batch* batch)
     if (onThreshold || onNote) {
         m_liveValueColumn = qobject_cast<ValueColumn*>(batch->getColumn(m_channel));
         if (m_liveValueColumn) {
-            connect(m_liveValueColumn, &ValueColumn::measurementReceived,
-                    this, &RangeTimer::receiveNewMeasurement);
+            connect(m_liveValueColumn, &ValueColumn::measurementReceived, this,
+                    &RangeTimer::receiveNewMeasurement);
         }
     }
     if (onNote) {
@@ -230,8 +231,8 @@ void RangeTimer::recordingChanged(bool recording)
 void RangeTimer::receiveNewMeasurement(Measurement m)
 {
     if (m_recording) {
-        if (m_startsOnThreshold && !m_active && m.time > m_skip
-            && m_lastValue < m_startValue && m_startValue <= m.value) {
+        if (m_startsOnThreshold && !m_active && m.time > m_skip && m_lastValue < m_startValue
+            && m_startValue <= m.value) {
             startLiveRange();
         }
         if (m_active) {
@@ -478,8 +479,8 @@ QString RangeTimer::composeText(const RangeTextFigures& f)
         planRateText = oneDecimal(f.planRate);
         planPercentText = QStringLiteral("%1%").arg(f.planPercent, 0, 'f', 1);
     }
-    QString text = QStringLiteral("%1: %2/%3")
-                       .arg(f.name, durationText(f.liveDuration), planDurationText);
+    QString text =
+        QStringLiteral("%1: %2/%3").arg(f.name, durationText(f.liveDuration), planDurationText);
     if (f.showRate) {
         text += QStringLiteral(" | %1/%2").arg(oneDecimal(f.liveRate), planRateText);
     }

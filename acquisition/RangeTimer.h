@@ -7,7 +7,6 @@
 #include "acquisition/RangeReferenceFigures.h"
 #include "acquisition/RangeTextFigures.h"
 
-
 #include <QObject>
 #include <QString>
 

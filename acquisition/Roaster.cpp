@@ -1,7 +1,7 @@
 #include "acquisition/Roaster.h"
 
-#include "acquisition/Channel.h"
 #include "acquisition/BatchTranslator.h"
+#include "acquisition/Channel.h"
 #include "acquisition/Clock.h"
 #include "acquisition/DI145Interface.h"
 #include "acquisition/Device.h"
@@ -54,9 +54,11 @@ Roaster::Roaster(const QString& key)
     // The timer indicator runs first in both sequences, so the batch clock is
     // reset before anything reads it.
     m_endBatchAction->setEnabled(false);
-    connect(m_startBatchAction, &QAction::triggered, m_timerIndicator, &TimerIndicatorModel::startBatch);
+    connect(m_startBatchAction, &QAction::triggered, m_timerIndicator,
+            &TimerIndicatorModel::startBatch);
     connect(m_startBatchAction, &QAction::triggered, this, &Roaster::batchStarted);
-    connect(m_endBatchAction, &QAction::triggered, m_timerIndicator, &TimerIndicatorModel::stopBatch);
+    connect(m_endBatchAction, &QAction::triggered, m_timerIndicator,
+            &TimerIndicatorModel::stopBatch);
     connect(m_endBatchAction, &QAction::triggered, this, &Roaster::batchEnded);
 
     m_controls->append(own(new ActionControlModel(m_startBatchAction)));
@@ -105,7 +107,8 @@ Roaster::Roaster(const QString& key)
     // Leaving the application must still stop the hardware, also when a
     // window that keeps this roaster alive is never destroyed.
     if (QCoreApplication::instance()) {
-        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &Roaster::stopDevices);
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                &Roaster::stopDevices);
     }
 }
 
@@ -138,7 +141,8 @@ T* Roaster::own(T* object)
 void Roaster::buildGraphs()
 {
     const GraphSettings settings = RoasterSettings::graphs(m_configurationKey);
-    struct GraphSpec {
+    struct GraphSpec
+    {
         SeriesType type;
         QList<GraphScale> scales;
     };
@@ -196,7 +200,8 @@ void Roaster::buildDevices(const QStringList& deviceGroups)
     }
 }
 
-void Roaster::buildChannel(const QString& group, const QString& name, Channel* source, ChannelKind kind)
+void Roaster::buildChannel(const QString& group, const QString& name, Channel* source,
+                           ChannelKind kind)
 {
     auto* transformer = own(new Transformer(group));
     connect(this, &Roaster::tick, transformer, &Transformer::produceNewData);
@@ -214,13 +219,16 @@ void Roaster::buildChannel(const QString& group, const QString& name, Channel* s
             indicator->setTitle(name);
             connect(transformer, &Transformer::newData, indicator,
                     &TemperatureIndicatorModel::newTemperatureMeasurement);
-            connect(transformer, &Transformer::newRate, indicator, &TemperatureIndicatorModel::newRateMeasurement);
+            connect(transformer, &Transformer::newRate, indicator,
+                    &TemperatureIndicatorModel::newRateMeasurement);
             m_indicators->append(indicator);
         } else {
             auto* indicator = own(new ValueIndicatorModel);
             indicator->setTitle(name);
-            connect(transformer, &Transformer::newData, indicator, &ValueIndicatorModel::newMeasurement);
-            connect(transformer, &Transformer::newRate, indicator, &ValueIndicatorModel::newRateMeasurement);
+            connect(transformer, &Transformer::newData, indicator,
+                    &ValueIndicatorModel::newMeasurement);
+            connect(transformer, &Transformer::newRate, indicator,
+                    &ValueIndicatorModel::newRateMeasurement);
             m_indicators->append(indicator);
         }
     }
@@ -263,9 +271,8 @@ void Roaster::buildControls()
         action->setData(0);
         m_controls->append(own(new ActionControlModel(action)));
         const QString noteTemplate = control.note;
-        connect(action, &QAction::triggered, this, [this, action, noteTemplate] {
-            pressButton(action, noteTemplate);
-        });
+        connect(action, &QAction::triggered, this,
+                [this, action, noteTemplate] { pressButton(action, noteTemplate); });
         connect(m_startBatchAction, &QAction::triggered, action, [action] { action->setData(0); });
     }
 }
@@ -281,15 +288,15 @@ void Roaster::configureTranslator()
     m_translator->setBatches(m_liveBatch, m_referenceBatch);
     connect(m_translator, &BatchTranslator::translationChanged, m_timerIndicator,
             &TimerIndicatorModel::setTranslation);
-    connect(m_translator, &BatchTranslator::translationChanged, this, [this](int t) {
-        setLiveTranslation(t <= 0 ? -qint64(t) : 0);
-    });
+    connect(m_translator, &BatchTranslator::translationChanged, this,
+            [this](int t) { setLiveTranslation(t <= 0 ? -qint64(t) : 0); });
 }
 
 void Roaster::buildRanges()
 {
     for (const QString& rangeKey : RoasterSettings::rangeKeys(m_configurationKey)) {
-        auto* range = own(new RangeTimer(RoasterSettings::rangeGroup(m_configurationKey, rangeKey), false));
+        auto* range =
+            own(new RangeTimer(RoasterSettings::rangeGroup(m_configurationKey, rangeKey), false));
         range->setReferenceBatch(m_referenceBatch);
         range->setLiveBatch(m_liveBatch);
         range->setClock(m_operationClock);
@@ -337,11 +344,13 @@ QString Roaster::noteText(const QString& text, int count) const
 {
     QString result = text;
     const QString number = QString::number(count);
-    for (qsizetype at = result.indexOf(QLatin1String("%N")); at >= 0; at = result.indexOf(QLatin1String("%N"))) {
+    for (qsizetype at = result.indexOf(QLatin1String("%N")); at >= 0;
+         at = result.indexOf(QLatin1String("%N"))) {
         result.replace(at, 2, number);
     }
     const QChar letter(65 + ((m_batchCount - 1) % 26));
-    for (qsizetype at = result.indexOf(QLatin1String("%B")); at >= 0; at = result.indexOf(QLatin1String("%B"))) {
+    for (qsizetype at = result.indexOf(QLatin1String("%B")); at >= 0;
+         at = result.indexOf(QLatin1String("%B"))) {
         result.replace(at, 2, letter);
     }
     return result;
@@ -382,7 +391,8 @@ void Roaster::batchStarted()
     ++m_batchCount;
     emit recordingChanged(true);
     if (auto* window = qobject_cast<NewBatchWindow*>(m_batchWindow.data())) {
-        window->setTimestamp(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")));
+        window->setTimestamp(
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")));
     }
 }
 
@@ -472,25 +482,82 @@ void Roaster::setTableResolution(qlonglong skip)
     m_batchesModel->setResolution(skip);
 }
 
-QString Roaster::configurationKey() const { return m_configurationKey; }
-Clock* Roaster::operationClock() const { return m_operationClock; }
-Clock* Roaster::batchClock() const { return m_batchClock; }
-Clock* Roaster::coolingClock() const { return m_coolingClock; }
-QList<ComponentModel*>* Roaster::indicators() const { return m_indicators; }
-QList<ComponentModel*>* Roaster::controls() const { return m_controls; }
-QList<ComponentModel*>* Roaster::graphs() const { return m_graphs; }
-QList<RangeTimer*>* Roaster::ranges() const { return m_ranges; }
-MultiBatchModel* Roaster::batchesModel() const { return m_batchesModel; }
-Batch* Roaster::getLiveBatch() const { return m_liveBatch; }
-Batch* Roaster::getReferenceBatch() const { return m_referenceBatch; }
-int Roaster::databaseId() const { return m_databaseId; }
-QString Roaster::windowTitle() const { return m_windowTitle; }
-qlonglong Roaster::liveTranslation() const { return m_liveTranslation; }
-MarvokWindow* Roaster::getBatchWindow() const { return m_batchWindow; }
-QList<Device*> Roaster::devices() const { return m_devices; }
-bool Roaster::isRecording() const { return m_recording; }
-QAction* Roaster::startBatchAction() const { return m_startBatchAction; }
-QAction* Roaster::endBatchAction() const { return m_endBatchAction; }
+QString Roaster::configurationKey() const
+{
+    return m_configurationKey;
+}
+Clock* Roaster::operationClock() const
+{
+    return m_operationClock;
+}
+Clock* Roaster::batchClock() const
+{
+    return m_batchClock;
+}
+Clock* Roaster::coolingClock() const
+{
+    return m_coolingClock;
+}
+QList<ComponentModel*>* Roaster::indicators() const
+{
+    return m_indicators;
+}
+QList<ComponentModel*>* Roaster::controls() const
+{
+    return m_controls;
+}
+QList<ComponentModel*>* Roaster::graphs() const
+{
+    return m_graphs;
+}
+QList<RangeTimer*>* Roaster::ranges() const
+{
+    return m_ranges;
+}
+MultiBatchModel* Roaster::batchesModel() const
+{
+    return m_batchesModel;
+}
+Batch* Roaster::getLiveBatch() const
+{
+    return m_liveBatch;
+}
+Batch* Roaster::getReferenceBatch() const
+{
+    return m_referenceBatch;
+}
+int Roaster::databaseId() const
+{
+    return m_databaseId;
+}
+QString Roaster::windowTitle() const
+{
+    return m_windowTitle;
+}
+qlonglong Roaster::liveTranslation() const
+{
+    return m_liveTranslation;
+}
+MarvokWindow* Roaster::getBatchWindow() const
+{
+    return m_batchWindow;
+}
+QList<Device*> Roaster::devices() const
+{
+    return m_devices;
+}
+bool Roaster::isRecording() const
+{
+    return m_recording;
+}
+QAction* Roaster::startBatchAction() const
+{
+    return m_startBatchAction;
+}
+QAction* Roaster::endBatchAction() const
+{
+    return m_endBatchAction;
+}
 
 void Roaster::setBatchWindow(MarvokWindow* window)
 {

@@ -33,8 +33,8 @@ class Transformer;
 class Roaster : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(qlonglong liveTranslation READ liveTranslation WRITE setLiveTranslation
-                   NOTIFY liveTranslationChanged)
+    Q_PROPERTY(qlonglong liveTranslation READ liveTranslation WRITE setLiveTranslation NOTIFY
+                   liveTranslationChanged)
 
 public:
     explicit Roaster(const QString& key = QString());
@@ -94,7 +94,8 @@ public slots:
 private:
     enum class ChannelKind { Value, Unitless, Temperature };
 
-    template<typename T> T* own(T* object);
+    template<typename T>
+    T* own(T* object);
     void buildGraphs();
     void buildDevices(const QStringList& deviceGroups);
     void buildChannel(const QString& group, const QString& name, Channel* source, ChannelKind kind);

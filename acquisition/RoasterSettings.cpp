@@ -167,8 +167,7 @@ QList<ReferenceColor> RoasterSettings::referenceColors(const QString& roasterKey
     return colors;
 }
 
-QColor RoasterSettings::referenceColor(const QList<ReferenceColor>& colors,
-                                       const QString& series)
+QColor RoasterSettings::referenceColor(const QList<ReferenceColor>& colors, const QString& series)
 {
     for (auto it = colors.crbegin(); it != colors.crend(); ++it) {
         if (it->series == series) {
@@ -236,8 +235,8 @@ ChannelSettings RoasterSettings::channel(const QString& group, const QColor& abs
     settings.beginGroup(group);
     ChannelSettings values;
     values.color = settings.contains(ChannelKeys::Color)
-                       ? settings.value(ChannelKeys::Color).value<QColor>()
-                       : absentColor;
+        ? settings.value(ChannelKeys::Color).value<QColor>()
+        : absentColor;
     values.showIndicator = settings.value(ChannelKeys::ShowIndicator, true).toBool();
     values.logChannel = settings.value(ChannelKeys::LogChannel, true).toBool();
     values.rateName =

@@ -79,10 +79,7 @@ struct DeviceSettings
     int rtdWiring = 0;
 
     bool isDI145() const { return driver == QLatin1String("DI145"); }
-    bool isPhidget22Temperature() const
-    {
-        return driver == QLatin1String("Phidget22Temperature");
-    }
+    bool isPhidget22Temperature() const { return driver == QLatin1String("Phidget22Temperature"); }
 };
 
 // One analog input of a DI-145 device.

@@ -132,8 +132,8 @@ void Transformer::produceNewData(qlonglong t)
         }
         emit newData(Measurement{t, value});
         if (lastProduced.time > 0) {
-            const double rate = (value - lastProduced.value) / double(t - lastProduced.time)
-                * double(rateScale);
+            const double rate =
+                (value - lastProduced.value) / double(t - lastProduced.time) * double(rateScale);
             if (std::isfinite(rate)) {
                 emit newRate(Measurement{t, rate});
             }

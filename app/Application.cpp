@@ -26,8 +26,7 @@ Application::Application(int& argc, char** argv)
     setUserName(QSettings().value(QStringLiteral("currentOperator"), QString()).toString());
 
     m_storageInterface = new StorageInterface;
-    connect(m_userListRequest, &RequestInfo::requestFinished, this,
-            &Application::receiveUserList);
+    connect(m_userListRequest, &RequestInfo::requestFinished, this, &Application::receiveUserList);
     sendUserListRequest();
     connect(this, &QCoreApplication::aboutToQuit, this, &Application::shutDown);
 }

@@ -70,8 +70,8 @@ DatabaseConfigWindow::DatabaseConfigWindow()
 
 void DatabaseConfigWindow::fillPassword()
 {
-    const PasswordStore::Outcome stored = PasswordStore::readPassword(
-        m_hostEdit->text(), m_databaseEdit->text(), m_userEdit->text());
+    const PasswordStore::Outcome stored =
+        PasswordStore::readPassword(m_hostEdit->text(), m_databaseEdit->text(), m_userEdit->text());
     if (stored.status == PasswordStore::Status::Found) {
         m_passwordEdit->setText(stored.password);
         return;
@@ -88,8 +88,8 @@ void DatabaseConfigWindow::fillPassword()
 void DatabaseConfigWindow::testSettings()
 {
     {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"),
-                                                          TestConnectionName);
+        QSqlDatabase database =
+            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), TestConnectionName);
         database.setHostName(m_hostEdit->text());
         database.setDatabaseName(m_databaseEdit->text());
         database.setUserName(m_userEdit->text());
@@ -159,8 +159,7 @@ void DatabaseConfigWindow::reportUnstoredPassword(const QString& error)
 {
     // Saving goes on without the password rather than keeping it in clear
     // text; the user must know it was not kept.
-    qWarning() << "The database password could not be stored in the credential store:"
-               << error;
+    qWarning() << "The database password could not be stored in the credential store:" << error;
     auto* message = new QMessageBox(
         QMessageBox::Warning, tr("Password not saved"),
         tr("The password could not be stored in the credential store: %1").arg(error));

@@ -131,8 +131,8 @@ BatchChangeTracker::ColumnState BatchChangeTracker::columnState(const BatchColum
     state.end = column->maxTime();
     state.empty = state.end == 0 && !column->value(0).isValid();
     // Once out of order, a column stays so until it is emptied.
-    state.disordered = !state.empty
-                       && (previous.disordered || (!previous.empty && state.end < previous.end));
+    state.disordered =
+        !state.empty && (previous.disordered || (!previous.empty && state.end < previous.end));
     return state;
 }
 

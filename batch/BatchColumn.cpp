@@ -42,9 +42,7 @@ SeriesType BatchColumn::type() const
     return Series_None;
 }
 
-void BatchColumn::clear()
-{
-}
+void BatchColumn::clear() { }
 
 QString BatchColumn::name() const
 {

@@ -62,9 +62,8 @@ QVariant MultiBatchModel::data(const QModelIndex& index, int role) const
             position -= batch->columns();
             continue;
         }
-        const qint64 batchTime = batch == m_batches.first()
-                                     ? time
-                                     : time + firstOffset - batch->offset();
+        const qint64 batchTime =
+            batch == m_batches.first() ? time : time + firstOffset - batch->offset();
         const QVariant value = batch->untranslatedValue(batchTime, position);
         if (m_displayUnit != TemperatureUnit::Celsius || value.isNull())
             return value;
@@ -343,11 +342,11 @@ QString MultiBatchModel::timeText(qint64 time) const
     const qint64 milliseconds = magnitude % 1000;
     const QLatin1Char zero('0');
     QString text = milliseconds == 0
-                       ? QStringLiteral("%1:%2").arg(minutes, 2, 10, zero).arg(seconds, 2, 10, zero)
-                       : QStringLiteral("%1:%2.%3")
-                             .arg(minutes, 2, 10, zero)
-                             .arg(seconds, 2, 10, zero)
-                             .arg(milliseconds, 3, 10, zero);
+        ? QStringLiteral("%1:%2").arg(minutes, 2, 10, zero).arg(seconds, 2, 10, zero)
+        : QStringLiteral("%1:%2.%3")
+              .arg(minutes, 2, 10, zero)
+              .arg(seconds, 2, 10, zero)
+              .arg(milliseconds, 3, 10, zero);
     if (time < 0)
         text.prepend(QLatin1Char('-'));
     return text;

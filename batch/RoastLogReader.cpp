@@ -60,8 +60,8 @@ double RoastLogReader::parseValue(const QString& text)
     // same numbers: it differs only on overflow and on "INF" or "NaN" in
     // other than lower case, where one gives a non-finite number and the
     // other 0, both read as 0 here. Other text keeps the original conversion.
-    const bool ascii = std::all_of(text.cbegin(), text.cend(),
-                                   [](QChar c) { return c.unicode() < 0x80; });
+    const bool ascii =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
     const double value = ascii ? text.toLatin1().toDouble() : text.toDouble();
     return std::isfinite(value) ? value : 0.0;
 }
@@ -164,7 +164,8 @@ bool RoastLogReader::readTuples(QXmlStreamReader& xml)
             }
         } else if (name == QLatin1String("temperature") || name == QLatin1String("control")) {
             const QXmlStreamAttributes attributes = xml.attributes();
-            ValueColumn* column = m_series.value(attributes.value(QLatin1String("series")).toString());
+            ValueColumn* column =
+                m_series.value(attributes.value(QLatin1String("series")).toString());
             if (!column) {
                 xml.skipCurrentElement();
                 if (xml.hasError()) {

@@ -117,8 +117,7 @@ class Views
 public:
     explicit Views(MultiBatchModel& model)
     {
-        const SeriesType types[] = {Series_Temperature, Series_RelativeTemperature,
-                                    Series_Control};
+        const SeriesType types[] = {Series_Temperature, Series_RelativeTemperature, Series_Control};
         const int ranges[][3] = {{100, 500, 100}, {0, 30, 10}, {0, 100, 50}};
         auto* layout = new QHBoxLayout(&m_window);
         auto* table = new QTableView;
@@ -291,11 +290,7 @@ BENCHMARK(BM_LoadReferenceProfile)
     ->ArgName("resolution_ms")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadReferenceProfileUnshown)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MeasurementTick)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("repaint")
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MeasurementTick)->Arg(0)->Arg(1)->ArgName("repaint")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

@@ -44,15 +44,16 @@ void writeRoaster()
                                   {QStringLiteral("d1")});
     RoasterSettings::writeKeyList(group + QLatin1String(RoasterSettings::ControlListArray),
                                   {QStringLiteral("c1")});
-    RoasterSettings::writeKeyList(RoasterSettings::rangeListPath(roasterKey), {QStringLiteral("r1")});
+    RoasterSettings::writeKeyList(RoasterSettings::rangeListPath(roasterKey),
+                                  {QStringLiteral("r1")});
     QSettings settings;
     settings.beginGroup(RoasterSettings::roasterGroup(roasterKey));
     settings.setValue(QStringLiteral("measurementInterval"), 24 * 3600 * 1000);
     const QList<std::pair<const char*, int>> graph = {
-        {"graphDuration", 20},       {"graphDurationTickInterval", 2}, {"graphMinTempF", 100},
-        {"graphMaxTempF", 500},      {"graphTempFTickInterval", 100},  {"graphMinRateF", 0},
-        {"graphMaxRateF", 30},       {"graphRateTickF", 10},           {"graphUnitlessMin", 0},
-        {"graphUnitlessMax", 100},   {"graphUnitlessTick", 50},
+        {"graphDuration", 20},     {"graphDurationTickInterval", 2}, {"graphMinTempF", 100},
+        {"graphMaxTempF", 500},    {"graphTempFTickInterval", 100},  {"graphMinRateF", 0},
+        {"graphMaxRateF", 30},     {"graphRateTickF", 10},           {"graphUnitlessMin", 0},
+        {"graphUnitlessMax", 100}, {"graphUnitlessTick", 50},
     };
     for (const auto& [name, value] : graph) {
         settings.setValue(QLatin1String(name), value);
@@ -68,7 +69,8 @@ void writeRoaster()
         }
         settings.setValue(channel + QStringLiteral("name"), inputs.at(n - 1).first);
         settings.setValue(channel + QStringLiteral("unit"), inputs.at(n - 1).second);
-        settings.setValue(channel + QStringLiteral("RateName"), inputs.at(n - 1).first + QStringLiteral(" Rate"));
+        settings.setValue(channel + QStringLiteral("RateName"),
+                          inputs.at(n - 1).first + QStringLiteral(" Rate"));
         settings.setValue(channel + QStringLiteral("RateScale"), 60);
         settings.setValue(channel + QStringLiteral("SmoothingWindow"), 10);
         settings.setValue(channel + QStringLiteral("LogRate"), n < 3);

@@ -70,8 +70,10 @@ void BM_TransformerTick(benchmark::State& state)
     writeChannel(int(state.range(0)));
     Transformer transformer(group);
     double sink = 0.0;
-    QObject::connect(&transformer, &Transformer::newData, [&sink](Measurement m) { sink += m.value; });
-    QObject::connect(&transformer, &Transformer::newRate, [&sink](Measurement m) { sink += m.value; });
+    QObject::connect(&transformer, &Transformer::newData,
+                     [&sink](Measurement m) { sink += m.value; });
+    QObject::connect(&transformer, &Transformer::newRate,
+                     [&sink](Measurement m) { sink += m.value; });
     qint64 time = 1000;
     for (int i = 0; i < 1000; ++i, time += readingInterval) {
         transformer.input(Measurement{time, reading(time)});

@@ -17,14 +17,13 @@ void DeleteButtonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     QStyleOptionButton button;
     button.rect = option.rect;
     button.text = tr("Delete");
-    button.state = option.state.testFlag(QStyle::State_Selected) ? QStyle::State_Sunken
-                                                                 : QStyle::State_None;
+    button.state =
+        option.state.testFlag(QStyle::State_Selected) ? QStyle::State_Sunken : QStyle::State_None;
     QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter);
 }
 
 bool DeleteButtonDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
-                                       const QStyleOptionViewItem& option,
-                                       const QModelIndex& index)
+                                       const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     if (event->type() != QEvent::MouseButtonRelease) {
         return false;

@@ -147,8 +147,8 @@ void GraphWidget::setModel(MultiBatchModel* model)
     disconnect(m_modelConnection);
     m_model = model;
     if (model) {
-        m_modelConnection = connect(model, &MultiBatchModel::dataUpdate, this,
-                                    &GraphWidget::scheduleRepaint);
+        m_modelConnection =
+            connect(model, &MultiBatchModel::dataUpdate, this, &GraphWidget::scheduleRepaint);
     }
     update();
 }
@@ -256,8 +256,8 @@ void GraphWidget::paintEvent(QPaintEvent*)
 
     for (qint64 n = 0; n < timeTicks; ++n) {
         const qint64 t = n * m_durationInterval;
-        const int x = m_duration == 0 ? frame.left
-                                      : int(frame.left + t * frame.plotWidth / m_duration);
+        const int x =
+            m_duration == 0 ? frame.left : int(frame.left + t * frame.plotWidth / m_duration);
         painter.drawLine(x, frame.bottom, x, frame.bottom + 3);
         const QString text = labelText(t / 60);
         QRect box = painter.boundingRect(QRect(), timeFlags, text);
@@ -268,9 +268,9 @@ void GraphWidget::paintEvent(QPaintEvent*)
     for (qint64 n = 0; n < valueTicks; ++n) {
         const qint64 v = m_valueMin + n * m_valueInterval;
         const int y = m_valueMax == m_valueMin
-                          ? frame.bottom
-                          : int(frame.bottom - (v - m_valueMin) * frame.plotHeight
-                                                   / (qint64(m_valueMax) - m_valueMin));
+            ? frame.bottom
+            : int(frame.bottom
+                  - (v - m_valueMin) * frame.plotHeight / (qint64(m_valueMax) - m_valueMin));
         painter.drawLine(yLabelWidth + 1, y, frame.left, y);
         const QString text = labelText(v);
         QRect box = painter.boundingRect(QRect(), valueFlags, text);
@@ -287,8 +287,8 @@ void GraphWidget::paintEvent(QPaintEvent*)
 
     frame.seriesPen = frame.initialPen;
     frame.seriesPen.setWidth(int(m_penWidth));
-    painter.setClipRect(QRect(QPoint(frame.left, frame.top),
-                              QPoint(frame.right - 1, frame.bottom - 1)));
+    painter.setClipRect(
+        QRect(QPoint(frame.left, frame.top), QPoint(frame.right - 1, frame.bottom - 1)));
 
     if (!m_model)
         return;
@@ -323,8 +323,8 @@ void GraphWidget::paintBatch(QPainter& painter, const Frame& frame, Batch* batch
                 // back into the same points.
                 QList<QPointF> points;
                 points.reserve(std::max(frame.plotWidth, 0) + 2);
-                for (qint64 t = std::max<qint64>(offset, 0);
-                     t <= maxTime && t / 1000 <= m_duration; t += step) {
+                for (qint64 t = std::max<qint64>(offset, 0); t <= maxTime && t / 1000 <= m_duration;
+                     t += step) {
                     const QVariant value = column->value(t - offset);
                     if (!value.isValid())
                         continue;

@@ -188,7 +188,7 @@ Qt::ItemFlags GreenSelectionModel::flags(const QModelIndex& index) const
     case ColumnCoffee:
     case ColumnQuantity:
         return Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled
-               | Qt::ItemNeverHasChildren;
+            | Qt::ItemNeverHasChildren;
     default:
         return Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     }

@@ -410,8 +410,8 @@ QString NewBatchWindow::missingInput() const
     }
     if (!holdsBatch()) {
         return m_roaster->getBatchWindow() == this
-                   ? tr("End the batch on the roaster before saving.")
-                   : tr("Choose \"Load Profile\" or \"No Profile\", then roast the batch.");
+            ? tr("End the batch on the roaster before saving.")
+            : tr("Choose \"Load Profile\" or \"No Profile\", then roast the batch.");
     }
     if (m_timestamp.isEmpty()) {
         return tr("The batch has no start time: it was started before this window was "

@@ -61,8 +61,10 @@ RoastingWindow::RoastingWindow(Roaster* roaster)
     MultiBatchModel* model = m_roaster->batchesModel();
     m_table->setModel(model);
     connect(m_autoScrollTimer, &QTimer::timeout, this, &RoastingWindow::autoScrollTable);
-    connect(model, &MultiBatchModel::rowUpdate, m_autoScrollTimer, [this] { m_autoScrollTimer->start(); });
-    connect(model, &MultiBatchModel::columnsChanged, this, &RoastingWindow::restoreTableColumnWidths);
+    connect(model, &MultiBatchModel::rowUpdate, m_autoScrollTimer,
+            [this] { m_autoScrollTimer->start(); });
+    connect(model, &MultiBatchModel::columnsChanged, this,
+            &RoastingWindow::restoreTableColumnWidths);
     restoreTableColumnWidths();
 
     setDefaultSizes();
@@ -85,7 +87,8 @@ void RoastingWindow::buildMenus()
     file->addAction(tr("&Open"), QKeySequence::Open, this, &RoastingWindow::openFile);
     file->addAction(tr("&Save"), QKeySequence::Save, this, &RoastingWindow::saveFile);
     file->addSeparator();
-    file->addAction(tr("&Quit"), QKeySequence::Quit, QCoreApplication::instance(), &QCoreApplication::quit);
+    file->addAction(tr("&Quit"), QKeySequence::Quit, QCoreApplication::instance(),
+                    &QCoreApplication::quit);
 
     QMenu* batch = menuBar()->addMenu(tr("&Batch"));
     batch->addAction(tr("&New Batch"), QKeySequence::New, this, &RoastingWindow::openBatchWindow);
@@ -93,7 +96,8 @@ void RoastingWindow::buildMenus()
     batch->addAction(tr("Start Batch"), m_roaster, &Roaster::startBatch);
     batch->addAction(tr("Stop Batch"), m_roaster, &Roaster::endBatch);
     batch->addSeparator();
-    batch->addAction(tr("Clear"), QKeySequence(QStringLiteral("Ctrl+L")), m_roaster, &Roaster::clearAll);
+    batch->addAction(tr("Clear"), QKeySequence(QStringLiteral("Ctrl+L")), m_roaster,
+                     &Roaster::clearAll);
 
     QMenu* tools = menuBar()->addMenu(tr("&Tools"));
     tools->addAction(tr("Immediate Translation"), QKeySequence(QStringLiteral("Ctrl+T")), m_roaster,
@@ -104,12 +108,13 @@ void RoastingWindow::buildMenus()
     QMenu* settings = menuBar()->addMenu(tr("&Settings"));
     QMenu* resolution = settings->addMenu(tr("Table &Resolution"));
     const QList<std::pair<QString, qlonglong>> steps = {
-        {tr("1 second"), 1000},   {tr("5 seconds"), 5000}, {tr("10 seconds"), 10000},
+        {tr("1 second"), 1000},    {tr("5 seconds"), 5000},   {tr("10 seconds"), 10000},
         {tr("15 seconds"), 15000}, {tr("30 seconds"), 30000}, {tr("1 minute"), 60000},
     };
     for (const auto& [text, milliseconds] : steps) {
         const qlonglong step = milliseconds;
-        resolution->addAction(text, m_roaster, [this, step] { m_roaster->setTableResolution(step); });
+        resolution->addAction(text, m_roaster,
+                              [this, step] { m_roaster->setTableResolution(step); });
     }
     QMenu* units = settings->addMenu(tr("Temperature Units"));
     units->addAction(tr("C"), m_roaster, [this] {
@@ -197,7 +202,8 @@ void RoastingWindow::restoreLayout()
         return;
     }
     m_centralSplit->restoreState(settings.value(QStringLiteral("centralSplit")).toByteArray());
-    m_indicatorsSplit->restoreState(settings.value(QStringLiteral("indicatorsSplit")).toByteArray());
+    m_indicatorsSplit->restoreState(
+        settings.value(QStringLiteral("indicatorsSplit")).toByteArray());
     m_dataViewsSplit->restoreState(settings.value(QStringLiteral("dataViewsSplit")).toByteArray());
     m_graphsSplit->restoreState(settings.value(QStringLiteral("graphsSplit")).toByteArray());
     if (m_timerDisplay) {
@@ -239,7 +245,8 @@ void RoastingWindow::saveFile()
 void RoastingWindow::autoScrollTable()
 {
     MultiBatchModel* model = m_roaster->batchesModel();
-    m_table->scrollTo(model->index(model->lastRowUpdated(), 0), QAbstractItemView::PositionAtCenter);
+    m_table->scrollTo(model->index(model->lastRowUpdated(), 0),
+                      QAbstractItemView::PositionAtCenter);
 }
 
 void RoastingWindow::restoreTableColumnWidths()

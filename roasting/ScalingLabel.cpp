@@ -50,8 +50,8 @@ void ScalingLabel::resizeFont()
         return;
 
     // A font given in pixels has no point size; start from the one it shows.
-    const int currentSize = m_font.pointSize() > 0 ? m_font.pointSize()
-                                                   : QFontInfo(m_font).pointSize();
+    const int currentSize =
+        m_font.pointSize() > 0 ? m_font.pointSize() : QFontInfo(m_font).pointSize();
     int size = std::max(currentSize, 1);
     QFont candidate = m_font;
     candidate.setPointSize(size);

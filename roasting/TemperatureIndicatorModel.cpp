@@ -7,12 +7,12 @@ TemperatureIndicatorModel::TemperatureIndicatorModel() = default;
 QWidget* TemperatureIndicatorModel::newWidget()
 {
     auto* display = new TemperatureDisplay;
-    connect(this, &TemperatureIndicatorModel::temperatureChanged,
-            display, &TemperatureDisplay::setTemperature);
+    connect(this, &TemperatureIndicatorModel::temperatureChanged, display,
+            &TemperatureDisplay::setTemperature);
     connect(this, &TemperatureIndicatorModel::rateChanged, display, &TemperatureDisplay::setRate);
     connect(this, &TemperatureIndicatorModel::titleChanged, display, &TemperatureDisplay::setTitle);
-    connect(this, &TemperatureIndicatorModel::displayPrecisionChanged,
-            display, &TemperatureDisplay::setDisplayPrecision);
+    connect(this, &TemperatureIndicatorModel::displayPrecisionChanged, display,
+            &TemperatureDisplay::setDisplayPrecision);
     display->setTitle(m_title);
     display->setDisplayPrecision(m_displayPrecision);
     return display;

@@ -14,8 +14,8 @@ class TemperatureIndicatorModel : public ComponentModel
     Q_PROPERTY(double temperature READ temperature NOTIFY temperatureChanged)
     Q_PROPERTY(double rate READ rate NOTIFY rateChanged)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
-    Q_PROPERTY(int displayPrecision READ displayPrecision WRITE setDisplayPrecision
-                   NOTIFY displayPrecisionChanged)
+    Q_PROPERTY(int displayPrecision READ displayPrecision WRITE setDisplayPrecision NOTIFY
+                   displayPrecisionChanged)
 
 public:
     TemperatureIndicatorModel();

@@ -53,11 +53,12 @@ TimerDisplay::TimerDisplay(TimerIndicatorModel* model)
         for (RangeTimer* range : ranges) {
             auto* rangeDisplay = new RangeTimerDisplay(range);
             listLayout->addWidget(rangeDisplay);
-            connect(range, &RangeTimer::activeChanged, this, [scrollArea, rangeDisplay](bool active) {
-                if (active) {
-                    scrollArea->ensureWidgetVisible(rangeDisplay, 0, 50);
-                }
-            });
+            connect(range, &RangeTimer::activeChanged, this,
+                    [scrollArea, rangeDisplay](bool active) {
+                        if (active) {
+                            scrollArea->ensureWidgetVisible(rangeDisplay, 0, 50);
+                        }
+                    });
         }
         scrollArea->setWidget(list);
         m_splitter->addWidget(scrollArea);

@@ -112,14 +112,15 @@ bool startJob(JobKind kind, const QString& account, const QString& password, Fin
         job->setInsecureFallback(false);
         job->setAutoDelete(true);
         job->setKey(account);
-        QObject::connect(job, &QKeychain::Job::finished, job, [kind, finished](QKeychain::Job* done) {
-            const auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(done);
-            Outcome outcome = outcomeOf(*done, read ? read->textData() : QString());
-            if (kind == JobKind::Delete && outcome.status == Status::NotFound) {
-                outcome.status = Status::Found;
-            }
-            finished(outcome);
-        });
+        QObject::connect(
+            job, &QKeychain::Job::finished, job, [kind, finished](QKeychain::Job* done) {
+                const auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(done);
+                Outcome outcome = outcomeOf(*done, read ? read->textData() : QString());
+                if (kind == JobKind::Delete && outcome.status == Status::NotFound) {
+                    outcome.status = Status::Found;
+                }
+                finished(outcome);
+            });
         job->start();
     });
 }
@@ -127,7 +128,8 @@ bool startJob(JobKind kind, const QString& account, const QString& password, Fin
 // Runs a job and waits for it without an event loop of the caller's own.
 Outcome runJob(JobKind kind, const QString& account, const QString& password, int timeoutMs)
 {
-    struct Pending {
+    struct Pending
+    {
         QSemaphore done;
         Outcome outcome;
     };
@@ -196,9 +198,9 @@ bool PasswordStore::writePassword(const QString& hostName, const QString& databa
                                   const QString& userName, const QString& password,
                                   QString* errorText, int timeoutMs)
 {
-    return reportWrite(runJob(JobKind::Write, accountName(hostName, databaseName, userName),
-                              password, timeoutMs),
-                       errorText);
+    return reportWrite(
+        runJob(JobKind::Write, accountName(hostName, databaseName, userName), password, timeoutMs),
+        errorText);
 }
 
 void PasswordStore::writePassword(const QString& hostName, const QString& databaseName,
@@ -210,18 +212,19 @@ void PasswordStore::writePassword(const QString& hostName, const QString& databa
     // context is what Qt drops safely when context goes first.
     auto* notifier = new WriteNotifier;
     QObject::connect(notifier, &WriteNotifier::written, context, std::move(done));
-    const bool started = startJob(JobKind::Write, accountName(hostName, databaseName, userName),
-                                  password, [notifier](const Outcome& outcome) {
-                                      emit notifier->written(outcome.status == Status::Found,
-                                                             outcome.errorText);
-                                      notifier->deleteLater();
-                                  });
+    const bool started =
+        startJob(JobKind::Write, accountName(hostName, databaseName, userName), password,
+                 [notifier](const Outcome& outcome) {
+                     emit notifier->written(outcome.status == Status::Found, outcome.errorText);
+                     notifier->deleteLater();
+                 });
     if (!started) {
         QMetaObject::invokeMethod(
             notifier,
             [notifier] {
-                emit notifier->written(false, QStringLiteral("The credential store needs an "
-                                                             "application object"));
+                emit notifier->written(false,
+                                       QStringLiteral("The credential store needs an "
+                                                      "application object"));
                 notifier->deleteLater();
             },
             Qt::QueuedConnection);

@@ -24,12 +24,13 @@ class PasswordStore
 {
 public:
     enum class Status {
-        Found,    // the store holds a password for the connection
+        Found, // the store holds a password for the connection
         NotFound, // the store answered and holds none
-        Failed    // no store, access denied, or no answer in time
+        Failed // no store, access denied, or no answer in time
     };
 
-    struct Outcome {
+    struct Outcome
+    {
         Status status = Status::Failed;
         QString password;
         QString errorText; // the store's own reason; never contains the password
@@ -62,8 +63,7 @@ public:
     // context's thread when the store has answered, and not at all when
     // context has been destroyed by then.
     static void writePassword(const QString& hostName, const QString& databaseName,
-                              const QString& userName, const QString& password,
-                              QObject* context,
+                              const QString& userName, const QString& password, QObject* context,
                               std::function<void(bool ok, const QString& errorText)> done);
 
     // Blocking removal; removing an entry that does not exist succeeds.

@@ -44,6 +44,7 @@ void StorageInterface::close()
     // Queued behind stop, so the thread's loop ends only after the worker
     // has served everything sent before the close.
     QThread* thread = &m_thread;
-    QMetaObject::invokeMethod(m_worker, [thread] { thread->quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [thread] { thread->quit(); }, Qt::QueuedConnection);
     m_thread.wait();
 }

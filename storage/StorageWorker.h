@@ -48,8 +48,8 @@ private:
     // How one prepared statement of a request went.
     enum class Outcome {
         Succeeded, // its table is in the result
-        Failed,    // no retry left; its error is in the result
-        Retried    // a retry has taken the request over and finished it
+        Failed, // no retry left; its error is in the result
+        Retried // a retry has taken the request over and finished it
     };
     using Bindings = QList<QPair<QString, QVariant>>;
     Outcome runPrepared(RequestInfo* request, RequestResult* result, const QString& statement,

@@ -29,13 +29,9 @@ inline void annotateTakeOver(void* token)
     __tsan_acquire(token);
 }
 #else
-inline void annotateHandOver(void*)
-{
-}
+inline void annotateHandOver(void*) { }
 
-inline void annotateTakeOver(void*)
-{
-}
+inline void annotateTakeOver(void*) { }
 #endif
 
 #endif

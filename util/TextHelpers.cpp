@@ -8,7 +8,8 @@ QVariantList sqlArrayToList(const QString& text)
     QVariantList list;
     list.reserve(parts.size());
     for (QString part : parts) {
-        if (part.size() >= 2 && part.startsWith(QLatin1Char('"')) && part.endsWith(QLatin1Char('"'))) {
+        if (part.size() >= 2 && part.startsWith(QLatin1Char('"'))
+            && part.endsWith(QLatin1Char('"'))) {
             part = part.mid(1, part.size() - 2);
         } else if (part == QLatin1String("\"")) {
             // A lone quote both starts and ends the element.

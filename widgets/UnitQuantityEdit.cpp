@@ -18,8 +18,7 @@ UnitQuantityEdit::UnitQuantityEdit(QWidget* parent)
     setLayout(layout);
     // Forwarded signal to signal, so receivers see the evaluated text.
     connect(m_number, &QLineEdit::editingFinished, this, &UnitQuantityEdit::editingFinished);
-    connect(m_units, &QComboBox::currentIndexChanged, this,
-            &UnitQuantityEdit::handleUnitChange);
+    connect(m_units, &QComboBox::currentIndexChanged, this, &UnitQuantityEdit::handleUnitChange);
 }
 
 void UnitQuantityEdit::addUnit(const QString& text, const QVariant& unitData)

@@ -19,8 +19,7 @@ WeightEdit::WeightEdit(QWidget* parent)
     layout->addWidget(m_units);
     setLayout(layout);
     connect(m_spinBox, &QDoubleSpinBox::valueChanged, this, &WeightEdit::valueChanged);
-    connect(m_units, &QComboBox::currentIndexChanged, this,
-            &WeightEdit::handleUnitIndexChange);
+    connect(m_units, &QComboBox::currentIndexChanged, this, &WeightEdit::handleUnitIndexChange);
 }
 
 double WeightEdit::value() const

@@ -89,14 +89,16 @@ void BatchTranslatorTest::automaticTranslation_data()
     QTest::newRow("automatic translation off")
         << false << crossingAt420s() << Series{{400000, 290}, {400250, 305}} << 0 << 0;
     QTest::newRow("equal to the threshold is no crossing")
-        << true << crossingAt420s() << Series{{400000, 290}, {400250, 300}, {400500, 305}} << 0 << 0;
+        << true << crossingAt420s() << Series{{400000, 290}, {400250, 300}, {400500, 305}} << 0
+        << 0;
     QTest::newRow("live crossing later than the reference")
         << true << crossingAt420s() << Series{{500000, 299}, {500250, 301}} << 80250 << 1;
     QTest::newRow("each rising crossing translates again")
         << true << crossingAt420s()
         << Series{{400000, 290}, {400250, 305}, {410000, 295}, {430000, 306}} << 10000 << 2;
     QTest::newRow("reference that never reaches the threshold")
-        << true << Series{{0, 200}, {600000, 290}} << Series{{400000, 290}, {400250, 305}} << 0 << 0;
+        << true << Series{{0, 200}, {600000, 290}} << Series{{400000, 290}, {400250, 305}} << 0
+        << 0;
     QTest::newRow("empty reference column")
         << true << Series{} << Series{{400000, 290}, {400250, 305}} << 0 << 0;
 }
@@ -135,8 +137,7 @@ void BatchTranslatorTest::immediateTranslation_data()
         << true << crossingAt420s() << Series{{0, 200}, {300000, 305}} << -125000;
     QTest::newRow("live batch later than the reference")
         << false << crossingAt420s() << Series{{0, 200}, {500000, 305}} << 75000;
-    QTest::newRow("no live values")
-        << false << crossingAt420s() << Series{} << 0;
+    QTest::newRow("no live values") << false << crossingAt420s() << Series{} << 0;
     QTest::newRow("reference never reaches the live value")
         << false << crossingAt420s() << Series{{0, 200}, {500000, 450}} << 0;
     QTest::newRow("empty reference column")

@@ -61,7 +61,8 @@ QString DI145InterfaceTest::deviceGroup(int mask, const QString& port)
     QSettings settings;
     settings.beginGroup(group);
     for (int input = 1; input <= 4; ++input) {
-        settings.setValue(QStringLiteral("channel%1/enabled").arg(input), bool(mask & (1 << (input - 1))));
+        settings.setValue(QStringLiteral("channel%1/enabled").arg(input),
+                          bool(mask & (1 << (input - 1))));
     }
     settings.setValue(QStringLiteral("port"), port);
     return group;
@@ -107,16 +108,21 @@ void DI145InterfaceTest::parsesScanLines_data()
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QList<Values>>("expected");
 
-    QTest::newRow("inputs 2 and 4") << 0xA << QByteArray("s 123 456 x") << QList<Values>{{123}, {456}};
-    QTest::newRow("runs of blanks") << 0x3 << QByteArray("s  1.5   -2  x ") << QList<Values>{{1.5}, {-2}};
+    QTest::newRow("inputs 2 and 4")
+        << 0xA << QByteArray("s 123 456 x") << QList<Values>{{123}, {456}};
+    QTest::newRow("runs of blanks")
+        << 0x3 << QByteArray("s  1.5   -2  x ") << QList<Values>{{1.5}, {-2}};
     QTest::newRow("no input enabled") << 0 << QByteArray("s 1 2 x") << QList<Values>{};
     QTest::newRow("blanks only") << 0x1 << QByteArray("    ") << QList<Values>{{}};
     QTest::newRow("s and one number") << 0x1 << QByteArray("s 5") << QList<Values>{{}};
-    QTest::newRow("fewer fields than inputs") << 0x7 << QByteArray("s 7 x") << QList<Values>{{7}, {}, {}};
-    QTest::newRow("more fields than inputs") << 0x1 << QByteArray("s 7 8 9 x") << QList<Values>{{7}};
+    QTest::newRow("fewer fields than inputs")
+        << 0x7 << QByteArray("s 7 x") << QList<Values>{{7}, {}, {}};
+    QTest::newRow("more fields than inputs")
+        << 0x1 << QByteArray("s 7 8 9 x") << QList<Values>{{7}};
 }
 
-QList<Values> DI145InterfaceTest::collect(DI145Interface& device, QList<std::shared_ptr<QSignalSpy>>& spies)
+QList<Values> DI145InterfaceTest::collect(DI145Interface& device,
+                                          QList<std::shared_ptr<QSignalSpy>>& spies)
 {
     QList<Values> result;
     for (const auto& spy : spies) {
@@ -174,9 +180,11 @@ void DI145InterfaceTest::badFieldIsLoggedOthersDelivered()
 
 void DI145InterfaceTest::readsFromTheUnitAndStopsIt()
 {
-    Di145SimulatorProcess unit(newLink(), {"--rate", "200", "--wave", "constant:123", "--wave", "constant:456"});
+    Di145SimulatorProcess unit(
+        newLink(), {"--rate", "200", "--wave", "constant:123", "--wave", "constant:456"});
     QVERIFY(unit.start());
-    auto device = std::make_unique<DI145Interface>(m_clock.get(), deviceGroup(0xA, unit.linkPath()));
+    auto device =
+        std::make_unique<DI145Interface>(m_clock.get(), deviceGroup(0xA, unit.linkPath()));
     QSignalSpy first(device->getChannel(0), &Channel::newData);
     QSignalSpy second(device->getChannel(1), &Channel::newData);
     QTRY_VERIFY(first.size() >= 5 && second.size() >= 5);
@@ -208,7 +216,8 @@ void DI145InterfaceTest::destroyedAtOnceStillStopsTheUnit()
 void DI145InterfaceTest::replugResumesWhileOtherDevicesGoOn()
 {
     const QString link = newLink();
-    auto unit = std::make_unique<Di145SimulatorProcess>(link, QStringList{"--rate", "200", "--wave", "constant:10"});
+    auto unit = std::make_unique<Di145SimulatorProcess>(
+        link, QStringList{"--rate", "200", "--wave", "constant:10"});
     Di145SimulatorProcess other(newLink(), {"--rate", "200", "--wave", "constant:20"});
     QVERIFY(unit->start());
     QVERIFY(other.start());
@@ -232,7 +241,8 @@ void DI145InterfaceTest::replugResumesWhileOtherDevicesGoOn()
 
     // A new unit on the same path, reading something else.
     unit.reset();
-    unit = std::make_unique<Di145SimulatorProcess>(link, QStringList{"--rate", "200", "--wave", "constant:30"});
+    unit = std::make_unique<Di145SimulatorProcess>(
+        link, QStringList{"--rate", "200", "--wave", "constant:30"});
     QVERIFY(unit->start());
     QTRY_VERIFY_WITH_TIMEOUT(!readings.isEmpty() && values(readings).constLast() == 30.0, 5000);
     QVERIFY(values(otherReadings).contains(20.0));
@@ -258,7 +268,8 @@ void DI145InterfaceTest::newUnitOnThePathOutlivesTheOld()
 
 void DI145InterfaceTest::garbageOnTheLine()
 {
-    Di145SimulatorProcess unit(newLink(), {"--rate", "200", "--wave", "constant:111", "--wave", "constant:222"});
+    Di145SimulatorProcess unit(
+        newLink(), {"--rate", "200", "--wave", "constant:111", "--wave", "constant:222"});
     QVERIFY(unit.start());
     DI145Interface device(m_clock.get(), deviceGroup(0x3, unit.linkPath()));
     QSignalSpy first(device.getChannel(0), &Channel::newData);
@@ -268,7 +279,8 @@ void DI145InterfaceTest::garbageOnTheLine()
     MessageCapture capture;
     const QRegularExpression badLine(QStringLiteral("^Bad scanline at: \\d+ s bad"));
     const auto badLineLogged = [&] { return !capture.messages().filter(badLine).isEmpty(); };
-    for (const char* noise : {"garbage 20000", "overlong 100000", "nocr", "bad", "garbage 3000", "nocr"}) {
+    for (const char* noise :
+         {"garbage 20000", "overlong 100000", "nocr", "bad", "garbage 3000", "nocr"}) {
         unit.command(QString::fromLatin1(noise));
         QTest::qWait(20);
         if (qstrcmp(noise, "bad") == 0) {
@@ -298,8 +310,9 @@ void DI145InterfaceTest::playsTheSampleRoast()
     // As a roaster set up for trying the program out runs the simulator.
     const QString curve = QDir(qEnvironmentVariable("MARVOK_SOURCE_DIR"))
                               .filePath(QStringLiteral("tools/di145sim/sample-roast.csv"));
-    Di145SimulatorProcess unit(newLink(), {"--rate", "50", "--decimals", "1", "--loop", "--wave",
-                                           "curve:" + curve + ":1", "--wave", "curve:" + curve + ":2"});
+    Di145SimulatorProcess unit(newLink(),
+                               {"--rate", "50", "--decimals", "1", "--loop", "--wave",
+                                "curve:" + curve + ":1", "--wave", "curve:" + curve + ":2"});
     QVERIFY(unit.start());
     DI145Interface device(m_clock.get(), deviceGroup(0x3, unit.linkPath()));
     QSignalSpy bean(device.getChannel(0), &Channel::newData);
@@ -321,7 +334,8 @@ void DI145InterfaceTest::quittingStopsTheUnit()
     Di145SimulatorProcess unit(newLink(), {"--rate", "200"});
     QVERIFY(unit.start());
     // Like a roaster that is only destroyed after the event loop has ended.
-    auto device = std::make_unique<DI145Interface>(m_clock.get(), deviceGroup(0x1, unit.linkPath()));
+    auto device =
+        std::make_unique<DI145Interface>(m_clock.get(), deviceGroup(0x1, unit.linkPath()));
     QSignalSpy readings(device->getChannel(0), &Channel::newData);
     QTRY_VERIFY(!readings.isEmpty());
 

@@ -51,7 +51,8 @@ void DI145WorkerTest::init()
     static int serial = 0;
     // Serial-port lock files are named after the link, so every test gets
     // a link name of its own.
-    m_link = m_directory.filePath(QStringLiteral("di145-worker-%1-%2").arg(QCoreApplication::applicationPid()).arg(++serial));
+    m_link = m_directory.filePath(
+        QStringLiteral("di145-worker-%1-%2").arg(QCoreApplication::applicationPid()).arg(++serial));
     m_timer.start();
     m_clock = std::make_unique<Clock>(&m_timer);
     m_terminal = std::make_unique<PseudoTerminal>(m_link);
@@ -93,10 +94,13 @@ void DI145WorkerTest::assemblesLines_data()
     QTest::addColumn<QList<QByteArray>>("expected");
 
     QTest::newRow("one line") << QByteArray("s 1 2 x\r") << QList<QByteArray>{"s 1 2 x"};
-    QTest::newRow("two lines, newest wins") << QByteArray("s 1 x\rs 2 x\r") << QList<QByteArray>{"s 2 x"};
-    QTest::newRow("other lines dropped") << QByteArray("hello\rs 3 x\r\r99\r") << QList<QByteArray>{"s 3 x"};
+    QTest::newRow("two lines, newest wins")
+        << QByteArray("s 1 x\rs 2 x\r") << QList<QByteArray>{"s 2 x"};
+    QTest::newRow("other lines dropped")
+        << QByteArray("hello\rs 3 x\r\r99\r") << QList<QByteArray>{"s 3 x"};
     QTest::newRow("no scan line") << QByteArray("a\r\rb\r") << QList<QByteArray>{};
-    QTest::newRow("incomplete tail kept back") << QByteArray("s 4 x\rs 5") << QList<QByteArray>{"s 4 x"};
+    QTest::newRow("incomplete tail kept back")
+        << QByteArray("s 4 x\rs 5") << QList<QByteArray>{"s 4 x"};
 }
 
 void DI145WorkerTest::assemblesLines()
@@ -134,7 +138,8 @@ void DI145WorkerTest::overlongLineIsDroppedAndBufferBounded()
 {
     startWorker(m_link);
     m_terminal->readAvailable(6);
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Dropped \\d+ bytes without a line end$")));
+    QTest::ignoreMessage(
+        QtDebugMsg, QRegularExpression(QStringLiteral("^Dropped \\d+ bytes without a line end$")));
     // Starts like a scan line, so that gluing it to what follows would show.
     m_terminal->write("s " + QByteArray(DI145Worker::maximumLineLength * 4, '9'));
     QTest::qWait(200);

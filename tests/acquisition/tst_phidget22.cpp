@@ -26,7 +26,8 @@ QString scenario()
     // Serial 300 is pulled out and plugged back in once a second.
     for (int second = 1; second < 120; ++second) {
         text += QStringLiteral("%1 detach serial=300 hubPort=0 channel=0\n").arg(second * 1000);
-        text += QStringLiteral("%1 attach serial=300 hubPort=0 channel=0\n").arg(second * 1000 + 100);
+        text +=
+            QStringLiteral("%1 attach serial=300 hubPort=0 channel=0\n").arg(second * 1000 + 100);
     }
     return text;
 }
@@ -96,7 +97,9 @@ QString Phidget22Test::deviceGroup(const Selectors& selectors, const QVariantMap
 
 QString Phidget22Test::lastSensor() const
 {
-    return simulation->callLog(QStringLiteral("PhidgetTemperatureSensor_create")).constLast().section(' ', 1, 1);
+    return simulation->callLog(QStringLiteral("PhidgetTemperatureSensor_create"))
+        .constLast()
+        .section(' ', 1, 1);
 }
 
 QStringList Phidget22Test::callsFor(const QString& sensor, const QString& function) const
@@ -115,9 +118,12 @@ void Phidget22Test::convertsToFahrenheit_data()
     QTest::addColumn<QString>("serial");
     QTest::addColumn<QString>("channel");
     QTest::addColumn<double>("fahrenheit");
-    QTest::newRow("100 C") << "100" << "0" << 212.0;
-    QTest::newRow("0 C") << "100" << "1" << 32.0;
-    QTest::newRow("-40 C") << "200" << "0" << -40.0;
+    QTest::newRow("100 C") << "100"
+                           << "0" << 212.0;
+    QTest::newRow("0 C") << "100"
+                         << "1" << 32.0;
+    QTest::newRow("-40 C") << "200"
+                           << "0" << -40.0;
 }
 
 void Phidget22Test::convertsToFahrenheit()
@@ -125,7 +131,8 @@ void Phidget22Test::convertsToFahrenheit()
     QFETCH(QString, serial);
     QFETCH(QString, channel);
     QFETCH(double, fahrenheit);
-    const QString hubPort = serial == QLatin1String("200") ? QStringLiteral("3") : QStringLiteral("0");
+    const QString hubPort =
+        serial == QLatin1String("200") ? QStringLiteral("3") : QStringLiteral("0");
     Phidget22 device(m_clock.get(), deviceGroup({serial, hubPort, channel}));
     QCOMPARE(device.channelCount(), 1);
     QCOMPARE(device.getChannel(7), device.getChannel(0));
@@ -145,19 +152,26 @@ void Phidget22Test::attachTimeSettings_data()
     QTest::addColumn<QStringList>("rtdType");
     QTest::addColumn<QStringList>("rtdWiring");
     const QStringList none;
-    QTest::newRow("thermocouple")
-        << QVariantMap{{"subclass", 33}, {"thermocoupleType", 2}, {"rtdType", 1}, {"rtdWiring", 3}}
-        << QStringList{"2"} << none << none;
-    QTest::newRow("rtd") << QVariantMap{{"subclass", 32}, {"thermocoupleType", 2}, {"rtdType", 1}, {"rtdWiring", 3}}
+    QTest::newRow("thermocouple") << QVariantMap{{"subclass", 33},
+                                                 {"thermocoupleType", 2},
+                                                 {"rtdType", 1},
+                                                 {"rtdWiring", 3}}
+                                  << QStringList{"2"} << none << none;
+    QTest::newRow("rtd") << QVariantMap{{"subclass", 32},
+                                        {"thermocoupleType", 2},
+                                        {"rtdType", 1},
+                                        {"rtdWiring", 3}}
                          << none << QStringList{"1"} << QStringList{"3"};
-    QTest::newRow("rtd without wiring") << QVariantMap{{"subclass", 32}, {"rtdType", 4}} << none
-                                        << QStringList{"4"} << none;
-    QTest::newRow("no subclass") << QVariantMap{{"thermocoupleType", 2}, {"rtdType", 1}, {"rtdWiring", 3}} << none
-                                 << none << none;
-    QTest::newRow("type not a number") << QVariantMap{{"subclass", 33}, {"thermocoupleType", "K"}} << none << none
-                                       << none;
-    QTest::newRow("other subclass") << QVariantMap{{"subclass", 1}, {"thermocoupleType", 2}} << none << none
-                                    << none;
+    QTest::newRow("rtd without wiring")
+        << QVariantMap{{"subclass", 32}, {"rtdType", 4}} << none << QStringList{"4"} << none;
+    QTest::newRow("no subclass") << QVariantMap{{"thermocoupleType", 2},
+                                                {"rtdType", 1},
+                                                {"rtdWiring", 3}}
+                                 << none << none << none;
+    QTest::newRow("type not a number")
+        << QVariantMap{{"subclass", 33}, {"thermocoupleType", "K"}} << none << none << none;
+    QTest::newRow("other subclass")
+        << QVariantMap{{"subclass", 1}, {"thermocoupleType", 2}} << none << none << none;
 }
 
 void Phidget22Test::attachTimeSettings()
@@ -191,20 +205,24 @@ void Phidget22Test::emptySelectorsAreLeftUnset()
     QVERIFY(callsFor(sensor, "Phidget_setChannel").isEmpty());
     QCOMPARE(callsFor(sensor, "Phidget_setHubPort"), QStringList{"3"});
     const QStringList construction = capture.messages().mid(0, 5);
-    QCOMPARE(construction, (QStringList{"Initializing channel", "In createTemperatureSensor", "Hub Port: 3",
-                                        "setOnAttachHandler returned: 0", "open returned: 0"}));
+    QCOMPARE(construction,
+             (QStringList{"Initializing channel", "In createTemperatureSensor", "Hub Port: 3",
+                          "setOnAttachHandler returned: 0", "open returned: 0"}));
     QVERIFY(capture.messages().contains("Channel initiailization complete"));
 }
 
 void Phidget22Test::reattachReadsTheSettingsAgain()
 {
-    const QString group = deviceGroup({"300", "0", "0"}, {{"subclass", 33}, {"thermocoupleType", 1}});
+    const QString group =
+        deviceGroup({"300", "0", "0"}, {{"subclass", 33}, {"thermocoupleType", 1}});
     Phidget22 device(m_clock.get(), group);
     const QString sensor = lastSensor();
     QSignalSpy readings(device.getChannel(0), &Channel::newData);
-    QTRY_COMPARE(callsFor(sensor, "PhidgetTemperatureSensor_setThermocoupleType"), QStringList{"1"});
+    QTRY_COMPARE(callsFor(sensor, "PhidgetTemperatureSensor_setThermocoupleType"),
+                 QStringList{"1"});
     QSettings().setValue(group + QStringLiteral("/thermocoupleType"), 4);
-    QTRY_VERIFY_WITH_TIMEOUT(callsFor(sensor, "PhidgetTemperatureSensor_setThermocoupleType").contains("4"), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        callsFor(sensor, "PhidgetTemperatureSensor_setThermocoupleType").contains("4"), 3000);
     readings.clear();
     QTRY_VERIFY(!readings.isEmpty());
     QCOMPARE(readings.constLast().at(0).value<Measurement>().value, 122.0);
@@ -233,15 +251,22 @@ void Phidget22Test::quittingClosesTheSensor()
 
     QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
     QCoreApplication::exec();
-    QCOMPARE(simulation->callLog().filter(QRegularExpression("^Phidget_close " + sensor + "$")).size(), 1);
+    QCOMPARE(
+        simulation->callLog().filter(QRegularExpression("^Phidget_close " + sensor + "$")).size(),
+        1);
     // Readings taken before the close may still wait in the queue.
     QCoreApplication::sendPostedEvents();
     readings.clear();
     QTest::qWait(300);
     QVERIFY(readings.isEmpty());
     device.reset();
-    QCOMPARE(simulation->callLog().filter(QRegularExpression("^Phidget_close " + sensor + "$")).size(), 1);
-    QCOMPARE(simulation->callLog().filter(QRegularExpression("^PhidgetTemperatureSensor_delete " + sensor + "$")).size(), 1);
+    QCOMPARE(
+        simulation->callLog().filter(QRegularExpression("^Phidget_close " + sensor + "$")).size(),
+        1);
+    QCOMPARE(simulation->callLog()
+                 .filter(QRegularExpression("^PhidgetTemperatureSensor_delete " + sensor + "$"))
+                 .size(),
+             1);
 }
 
 MARVOK_APPLICATION_TEST_MAIN_WITH_SETUP(Phidget22Test, simulate)

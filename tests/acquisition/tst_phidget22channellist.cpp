@@ -23,12 +23,14 @@ void Phidget22ChannelListTest::copyWhileChannelsComeAndGo()
 {
     constexpr int channels = 4;
     constexpr int cycles = 400;
-    Phidget22Simulation simulation(QStringLiteral("300 churn channels=%1 cycles=%2\n").arg(channels).arg(cycles));
+    Phidget22Simulation simulation(
+        QStringLiteral("300 churn channels=%1 cycles=%2\n").arg(channels).arg(cycles));
     Phidget22Wrapper wrapper;
     QVERIFY(wrapper.available());
-    std::atomic<int> changes {0};
-    connect(&wrapper, &Phidget22Wrapper::channelListChanged, this, [&changes] { ++changes; },
-            Qt::DirectConnection);
+    std::atomic<int> changes{0};
+    connect(
+        &wrapper, &Phidget22Wrapper::channelListChanged, this, [&changes] { ++changes; },
+        Qt::DirectConnection);
 
     int copies = 0;
     int largest = 0;

@@ -17,9 +17,10 @@ namespace {
 // the wrapper, and so the manager, exists.
 QString twoThermocouplesAndAVoltage(int at = 0)
 {
-    return QStringLiteral("%1 attach serial=5001 hubPort=0 channel=0 subclass=33 name=Thermocouple Input 0\n"
-                          "%1 attach serial=5001 hubPort=0 channel=1 subclass=33 name=Thermocouple Input 1\n"
-                          "%1 attach serial=7000 hubPort=2 channel=0 class=4 subclass=1 name=Voltage Input\n")
+    return QStringLiteral(
+               "%1 attach serial=5001 hubPort=0 channel=0 subclass=33 name=Thermocouple Input 0\n"
+               "%1 attach serial=5001 hubPort=0 channel=1 subclass=33 name=Thermocouple Input 1\n"
+               "%1 attach serial=7000 hubPort=2 channel=0 class=4 subclass=1 name=Voltage Input\n")
         .arg(at);
 }
 
@@ -34,8 +35,8 @@ struct Identity
     int channel;
     bool operator==(const Identity& other) const
     {
-        return channelClass == other.channelClass && subclass == other.subclass && serial == other.serial
-            && hubPort == other.hubPort && channel == other.channel;
+        return channelClass == other.channelClass && subclass == other.subclass
+            && serial == other.serial && hubPort == other.hubPort && channel == other.channel;
     }
 };
 
@@ -44,8 +45,8 @@ QList<Identity> identities(const QList<PhidgetChannelProperties*>& copies)
 {
     QList<Identity> result;
     for (PhidgetChannelProperties* properties : copies) {
-        result.append({properties->channelClass, properties->channelSubclass, properties->serialNumber,
-                       properties->hubPort, properties->channel});
+        result.append({properties->channelClass, properties->channelSubclass,
+                       properties->serialNumber, properties->hubPort, properties->channel});
     }
     qDeleteAll(copies);
     return result;
@@ -96,7 +97,8 @@ void Phidget22WrapperTest::foundByTheVendorLibraryName()
     }
     Phidget22Simulation simulation(twoThermocouplesAndAVoltage());
     QTemporaryDir libraries;
-    QVERIFY(QFile::link(Phidget22Simulation::libraryPath(), libraries.filePath(QStringLiteral("libphidget22.so"))));
+    QVERIFY(QFile::link(Phidget22Simulation::libraryPath(),
+                        libraries.filePath(QStringLiteral("libphidget22.so"))));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("MARVOK_PHIDGET22_LIBRARY"));
     environment.insert(QStringLiteral("LD_LIBRARY_PATH"), libraries.path());
@@ -104,11 +106,14 @@ void Phidget22WrapperTest::foundByTheVendorLibraryName()
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("foundByTheVendorLibraryName")});
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("foundByTheVendorLibraryName")});
     QVERIFY(child.waitForFinished(30000));
     const QByteArray output = child.readAll();
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
-    QVERIFY2(output.contains("PASS   : Phidget22WrapperTest::foundByTheVendorLibraryName()"), output.constData());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             output.constData());
+    QVERIFY2(output.contains("PASS   : Phidget22WrapperTest::foundByTheVendorLibraryName()"),
+             output.constData());
     QCOMPARE(simulation.callLog("PhidgetManager_open").size(), 1);
 }
 
@@ -116,10 +121,12 @@ void Phidget22WrapperTest::missingEntryPoint_data()
 {
     QTest::addColumn<QString>("variant");
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("Phidget_setDataInterval") << "nosetdatainterval" << QStringList{"Symbol resolve error"};
+    QTest::newRow("Phidget_setDataInterval")
+        << "nosetdatainterval" << QStringList{"Symbol resolve error"};
     // Resolving stops at the first missing name, so the later ones stay unset.
     QTest::newRow("Phidget_getChannel")
-        << "nogetchannel" << QStringList{"Symbol resolve error", "Phidget_getMinDataInterval unresolved"};
+        << "nogetchannel"
+        << QStringList{"Symbol resolve error", "Phidget_getMinDataInterval unresolved"};
 }
 
 void Phidget22WrapperTest::missingEntryPoint()
@@ -161,7 +168,8 @@ void Phidget22WrapperTest::managerReportsAttachAndDetach()
     QList<PhidgetChannelProperties*> a = wrapper->getChannelList(28);
     QList<PhidgetChannelProperties*> b = wrapper->getChannelList(28);
     QVERIFY(a.constFirst() != b.constFirst());
-    QCOMPARE(QString::fromUtf8(a.constFirst()->channelName), QStringLiteral("Thermocouple Input 0"));
+    QCOMPARE(QString::fromUtf8(a.constFirst()->channelName),
+             QStringLiteral("Thermocouple Input 0"));
     qDeleteAll(a);
     qDeleteAll(b);
 
@@ -176,11 +184,12 @@ void Phidget22WrapperTest::managerReportsAttachAndDetach()
 
 void Phidget22WrapperTest::channelWhosePropertiesFailIsLeftOut()
 {
-    Phidget22Simulation simulation(QStringLiteral("%1 attach serial=1 hubPort=0 channel=0 badQuery=hubPort\n"
-                                                  "%1 attach serial=2 hubPort=0 channel=0\n"
-                                                  "%2 detach serial=1 hubPort=0 channel=0\n")
-                                       .arg(spyMargin)
-                                       .arg(spyMargin + 100));
+    Phidget22Simulation simulation(
+        QStringLiteral("%1 attach serial=1 hubPort=0 channel=0 badQuery=hubPort\n"
+                       "%1 attach serial=2 hubPort=0 channel=0\n"
+                       "%2 detach serial=1 hubPort=0 channel=0\n")
+            .arg(spyMargin)
+            .arg(spyMargin + 100));
     MessageCapture capture;
     {
         Phidget22Wrapper wrapper;
@@ -240,10 +249,11 @@ void Phidget22WrapperTest::removeMatchesAllButTheName()
     QCOMPARE(left.at(0)->channelName, second);
     qDeleteAll(left);
 
-    for (const PhidgetChannelProperties& absent : {PhidgetChannelProperties{nullptr, 28, 32, 10, 1, 3},
-                                                   PhidgetChannelProperties{nullptr, 27, 33, 10, 1, 3},
-                                                   PhidgetChannelProperties{nullptr, 28, 33, 11, 1, 3},
-                                                   PhidgetChannelProperties{nullptr, 28, 33, 10, 0, 3}}) {
+    for (const PhidgetChannelProperties& absent :
+         {PhidgetChannelProperties{nullptr, 28, 32, 10, 1, 3},
+          PhidgetChannelProperties{nullptr, 27, 33, 10, 1, 3},
+          PhidgetChannelProperties{nullptr, 28, 33, 11, 1, 3},
+          PhidgetChannelProperties{nullptr, 28, 33, 10, 0, 3}}) {
         PhidgetChannelProperties copy = absent;
         wrapper.removeChannelFromList(&copy);
     }
@@ -256,11 +266,14 @@ void Phidget22WrapperTest::managerFailures_data()
     QTest::addColumn<QString>("function");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<bool>("opened");
-    QTest::newRow("attach handler") << "PhidgetManager_setOnAttachHandler"
-                                    << QStringList{"Faied to set onAttach handler", "Error: 7"} << false;
-    QTest::newRow("detach handler") << "PhidgetManager_setOnDetachHandler"
-                                    << QStringList{"Failed to set onDetachHandler", "Error: 7"} << false;
-    QTest::newRow("open") << "PhidgetManager_open" << QStringList{"Open failed", "Error: 7"} << true;
+    QTest::newRow("attach handler")
+        << "PhidgetManager_setOnAttachHandler"
+        << QStringList{"Faied to set onAttach handler", "Error: 7"} << false;
+    QTest::newRow("detach handler")
+        << "PhidgetManager_setOnDetachHandler"
+        << QStringList{"Failed to set onDetachHandler", "Error: 7"} << false;
+    QTest::newRow("open") << "PhidgetManager_open" << QStringList{"Open failed", "Error: 7"}
+                          << true;
 }
 
 void Phidget22WrapperTest::managerFailures()
@@ -268,7 +281,8 @@ void Phidget22WrapperTest::managerFailures()
     QFETCH(QString, function);
     QFETCH(QStringList, messages);
     QFETCH(bool, opened);
-    Phidget22Simulation simulation(QStringLiteral("fail %1 7\n").arg(function) + twoThermocouplesAndAVoltage());
+    Phidget22Simulation simulation(QStringLiteral("fail %1 7\n").arg(function)
+                                   + twoThermocouplesAndAVoltage());
     MessageCapture capture;
     {
         Phidget22Wrapper wrapper;
@@ -285,15 +299,18 @@ void Phidget22WrapperTest::minimumDataInterval_data()
 {
     QTest::addColumn<QString>("channel");
     QTest::addColumn<QString>("interval");
-    QTest::newRow("reported") << "minInterval=8" << "8";
-    QTest::newRow("not reported") << "" << "20";
+    QTest::newRow("reported") << "minInterval=8"
+                              << "8";
+    QTest::newRow("not reported") << ""
+                                  << "20";
 }
 
 void Phidget22WrapperTest::minimumDataInterval()
 {
     QFETCH(QString, channel);
     QFETCH(QString, interval);
-    Phidget22Simulation simulation(QStringLiteral("0 attach serial=3 hubPort=0 channel=0 %1\n").arg(channel));
+    Phidget22Simulation simulation(
+        QStringLiteral("0 attach serial=3 hubPort=0 channel=0 %1\n").arg(channel));
     Phidget22Wrapper wrapper;
     void* sensor = nullptr;
     QCOMPARE(wrapper.createTemperatureSensor(&sensor), 0);
@@ -304,7 +321,8 @@ void Phidget22WrapperTest::minimumDataInterval()
     QCOMPARE(wrapper.close(sensor), 0);
     QCOMPARE(wrapper.deleteTemperatureSensor(&sensor), 0);
     QCOMPARE(sensor, nullptr);
-    QCOMPARE(simulation.callLog("Phidget_setDataInterval"), QStringList{"Phidget_setDataInterval sensor1 " + interval});
+    QCOMPARE(simulation.callLog("Phidget_setDataInterval"),
+             QStringList{"Phidget_setDataInterval sensor1 " + interval});
 }
 
 void Phidget22WrapperTest::sampleScenario()
@@ -324,7 +342,8 @@ void Phidget22WrapperTest::sampleScenario()
     QCOMPARE(wrapper.setChannel(sensor, 0), 0);
     QCOMPARE(wrapper.openWaitForAttachment(sensor, 2000), 0);
     QCOMPARE(wrapper.setMinDataInterval(sensor), 0);
-    QCOMPARE(simulation.callLog("Phidget_setDataInterval"), QStringList{"Phidget_setDataInterval sensor1 100"});
+    QCOMPARE(simulation.callLog("Phidget_setDataInterval"),
+             QStringList{"Phidget_setDataInterval sensor1 100"});
     QCOMPARE(wrapper.close(sensor), 0);
     QCOMPARE(wrapper.deleteTemperatureSensor(&sensor), 0);
 }

@@ -115,14 +115,15 @@ void RangeTimerTest::composedText_data()
     rates.showRate = true;
     rates.liveRate = 5.0;
     rates.planRate = 7.24;
-    QTest::newRow("rates with one decimal") << rates << QStringLiteral("Drying: 4:00/4:30 | 5.0/7.2");
+    QTest::newRow("rates with one decimal")
+        << rates << QStringLiteral("Drying: 4:00/4:30 | 5.0/7.2");
 
     RangeTextFigures percent = rates;
     percent.showPercent = true;
     percent.livePercent = 40.0;
     percent.planPercent = 100.0 / 3.0;
-    QTest::newRow("percentages")
-        << percent << QStringLiteral("Drying: 4:00/4:30 | 5.0/7.2 | 40.0%/33.3%");
+    QTest::newRow("percentages") << percent
+                                 << QStringLiteral("Drying: 4:00/4:30 | 5.0/7.2 | 40.0%/33.3%");
 
     RangeTextFigures invalid = percent;
     invalid.planValid = false;
@@ -168,8 +169,8 @@ void RangeTimerTest::composedText_data()
     substitute.mpMode = 0;
     substitute.planPercent = 12.5;
     substitute.partnerLiveDuration = 300000;
-    QTest::newRow("substitute")
-        << substitute << QStringLiteral("Development: 3:00/1:30 | 33.3%/12.5%");
+    QTest::newRow("substitute") << substitute
+                                << QStringLiteral("Development: 3:00/1:30 | 33.3%/12.5%");
 
     RangeTextFigures unknownMode = exclude;
     unknownMode.mpMode = 2;
@@ -197,8 +198,8 @@ void RangeTimerTest::referenceFigures_data()
     // Reaches 300 at 270 s and 400 at 600 s; the batch ends at 900 s.
     const Series bean{{0, 200}, {240000, 280}, {300000, 320}, {600000, 400}, {900000, 430}};
     const NoteList notes{{450000, QStringLiteral("First Crack")}, {900000, QStringLiteral("End")}};
-    const QVariantMap drying{{"name", "Drying"}, {"channel", "Bean"}, {"startCondition", 0},
-                             {"endCondition", 1}, {"endValue", 300}, {"showRate", false}};
+    const QVariantMap drying{{"name", "Drying"},  {"channel", "Bean"}, {"startCondition", 0},
+                             {"endCondition", 1}, {"endValue", 300},   {"showRate", false}};
 
     QTest::newRow("batch start to a threshold")
         << drying << bean << notes << QStringLiteral("Drying: 0:00/4:30");
@@ -215,8 +216,10 @@ void RangeTimerTest::referenceFigures_data()
     QTest::newRow("threshold end without the channel")
         << noChannel << bean << notes << QStringLiteral("Drying: 0:00/-");
 
-    const QVariantMap development{{"name", "Development"}, {"channel", "Bean"},
-                                  {"startCondition", 2}, {"startNote", "First Crack"},
+    const QVariantMap development{{"name", "Development"},
+                                  {"channel", "Bean"},
+                                  {"startCondition", 2},
+                                  {"startNote", "First Crack"},
                                   {"endCondition", 0}};
     // 450 s to 900 s: from 360 to 430, 4.7 per 30 s.
     QTest::newRow("note start to the batch end")
@@ -227,8 +230,9 @@ void RangeTimerTest::referenceFigures_data()
     QTest::newRow("start note must match exactly")
         << missingStart << bean << notes << QStringLiteral("Development: 0:00/- | 0.0/-");
 
-    const QVariantMap toNote{{"name", "Maillard"}, {"startCondition", 1}, {"startValue", 300},
-                             {"skip", 60}, {"channel", "Bean"}, {"endCondition", 2},
+    const QVariantMap toNote{{"name", "Maillard"},       {"startCondition", 1},
+                             {"startValue", 300},        {"skip", 60},
+                             {"channel", "Bean"},        {"endCondition", 2},
                              {"endNote", "First Crack"}, {"showRate", false}};
     QTest::newRow("threshold start to a note")
         << toNote << bean << notes << QStringLiteral("Maillard: 0:00/3:00");
@@ -247,7 +251,7 @@ void RangeTimerTest::referenceFigures_data()
     QTest::newRow("whole batch on an empty reference")
         << whole << Series{} << NoteList{} << QStringLiteral("Roast: 0:00/0:00 | 0.0/0.0");
 
-    const QVariantMap minimum{{"name", "Late"}, {"channel", "Bean"}, {"endCondition", 1},
+    const QVariantMap minimum{{"name", "Late"},  {"channel", "Bean"}, {"endCondition", 1},
                               {"endValue", 300}, {"minDuration", 60}, {"showRate", false}};
     const Series twice{{0, 250}, {10000, 310}, {20000, 250}, {100000, 250}, {110000, 350}};
     // The first crossing at 5 s is earlier than 60 s; the next one at 105 s counts.
@@ -309,8 +313,11 @@ void RangeTimerTest::thresholdStart()
     QFETCH(Series, values);
     QFETCH(bool, active);
 
-    LiveFixture fixture({{"name", "Hot"}, {"channel", "Bean"}, {"startCondition", 1},
-                         {"startValue", 300}, {"skip", 90}});
+    LiveFixture fixture({{"name", "Hot"},
+                         {"channel", "Bean"},
+                         {"startCondition", 1},
+                         {"startValue", 300},
+                         {"skip", 90}});
     QSignalSpy changes(&fixture.timer, &RangeTimer::activeChanged);
     for (const Measurement& m : values) {
         fixture.live.bean.input(m);
@@ -321,8 +328,11 @@ void RangeTimerTest::thresholdStart()
 
 void RangeTimerTest::endThresholdWaitsForMinimumDuration()
 {
-    LiveFixture fixture({{"name", "Drying"}, {"channel", "Bean"}, {"endCondition", 1},
-                         {"endValue", 300}, {"minDuration", 60}});
+    LiveFixture fixture({{"name", "Drying"},
+                         {"channel", "Bean"},
+                         {"endCondition", 1},
+                         {"endValue", 300},
+                         {"minDuration", 60}});
     QVERIFY(fixture.timer.active());
 
     fixture.live.bean.input({10000, 290});
@@ -336,8 +346,11 @@ void RangeTimerTest::endThresholdWaitsForMinimumDuration()
 
 void RangeTimerTest::notesMustMatchExactly()
 {
-    LiveFixture fixture({{"name", "Development"}, {"channel", "Bean"}, {"startCondition", 2},
-                         {"startNote", "First Crack"}, {"endCondition", 2},
+    LiveFixture fixture({{"name", "Development"},
+                         {"channel", "Bean"},
+                         {"startCondition", 2},
+                         {"startNote", "First Crack"},
+                         {"endCondition", 2},
                          {"endNote", "Drop"}});
     QVERIFY(!fixture.timer.active());
 
@@ -407,8 +420,11 @@ void RangeTimerTest::liveFiguresAtChosenTimes_data()
 
     const Script drying{{240000, LiveStep::Refresh, 0, {}}};
     QTest::newRow("four minutes into a batch-start range")
-        << QVariantMap{{"name", "Drying"}, {"channel", "Bean"}, {"endCondition", 1},
-                       {"endValue", 300}, {"showRate", false}}
+        << QVariantMap{{"name", "Drying"},
+                       {"channel", "Bean"},
+                       {"endCondition", 1},
+                       {"endValue", 300},
+                       {"showRate", false}}
         << QVariantMap{} << drying << QStringLiteral("Drying: 4:00/-");
 
     // 10 up over 60 s is 5.0 per 30 s.
@@ -417,10 +433,11 @@ void RangeTimerTest::liveFiguresAtChosenTimes_data()
                       {60000, LiveStep::Reading, 210, {}},
                       {60000, LiveStep::Refresh, 0, {}},
                       {60250, LiveStep::Reading, 210, {}}};
-    QTest::newRow("live rate")
-        << QVariantMap{{"name", "Rise"}, {"channel", "Bean"}, {"endCondition", 1},
-                       {"endValue", 300}}
-        << QVariantMap{} << rise << QStringLiteral("Rise: 1:00/- | 5.0/-");
+    QTest::newRow("live rate") << QVariantMap{{"name", "Rise"},
+                                              {"channel", "Bean"},
+                                              {"endCondition", 1},
+                                              {"endValue", 300}}
+                               << QVariantMap{} << rise << QStringLiteral("Rise: 1:00/- | 5.0/-");
 
     // Ended at 90 s of a batch now 360 s old: 25 %, still falling.
     const Script share{{0, LiveStep::Reading, 200, {}},
@@ -436,27 +453,32 @@ void RangeTimerTest::liveFiguresAtChosenTimes_data()
     const Script development{{120000, LiveStep::NoteText, 0, QStringLiteral("Dry End")},
                              {420000, LiveStep::NoteText, 0, QStringLiteral("First Crack")},
                              {600000, LiveStep::Refresh, 0, {}}};
-    const QVariantMap partner{{"name", "Drying"}, {"channel", "Bean"}, {"endCondition", 2},
-                              {"endNote", "Dry End"}};
+    const QVariantMap partner{
+        {"name", "Drying"}, {"channel", "Bean"}, {"endCondition", 2}, {"endNote", "Dry End"}};
     QTest::newRow("modified percentage, exclude")
-        << QVariantMap{{"name", "Development"}, {"channel", "Bean"}, {"startCondition", 2},
-                       {"startNote", "First Crack"}, {"showRate", false},
-                       {"showModifiedPercent", true}, {"mpMode", 1}, {"mpRange", "partner"}}
+        << QVariantMap{{"name", "Development"}, {"channel", "Bean"},
+                       {"startCondition", 2},   {"startNote", "First Crack"},
+                       {"showRate", false},     {"showModifiedPercent", true},
+                       {"mpMode", 1},           {"mpRange", "partner"}}
         << partner << development << QStringLiteral("Development: 3:00/- | 37.5%/-");
 
     // Substituting the partner's plan of 0 s (no reference) leaves its live
     // 120 s out as well.
     QTest::newRow("modified percentage, substitute")
-        << QVariantMap{{"name", "Development"}, {"channel", "Bean"}, {"startCondition", 2},
-                       {"startNote", "First Crack"}, {"showRate", false},
-                       {"showModifiedPercent", true}, {"mpMode", 0}, {"mpRange", "partner"}}
+        << QVariantMap{{"name", "Development"}, {"channel", "Bean"},
+                       {"startCondition", 2},   {"startNote", "First Crack"},
+                       {"showRate", false},     {"showModifiedPercent", true},
+                       {"mpMode", 0},           {"mpRange", "partner"}}
         << partner << development << QStringLiteral("Development: 3:00/- | 37.5%/-");
 
     // The partner takes the whole batch so far: nothing is left to share.
     const Script whole{{600000, LiveStep::Refresh, 0, {}}};
     QTest::newRow("modified percentage over nothing")
-        << QVariantMap{{"name", "All"}, {"showRate", false}, {"showModifiedPercent", true},
-                       {"mpMode", 1}, {"mpRange", "partner"}}
+        << QVariantMap{{"name", "All"},
+                       {"showRate", false},
+                       {"showModifiedPercent", true},
+                       {"mpMode", 1},
+                       {"mpRange", "partner"}}
         << QVariantMap{{"name", "Also all"}} << whole << QStringLiteral("All: 10:00/- | -/-");
 }
 
@@ -505,8 +527,11 @@ void RangeTimerTest::liveAgainstReference()
     HandBuiltBatch live;
     HandBuiltBatch reference({{0, 200}, {240000, 280}, {300000, 320}, {900000, 430}});
     RangeTimer timer(writeRange(QStringLiteral("k1"),
-                                {{"name", "Drying"}, {"channel", "Bean"}, {"endCondition", 1},
-                                 {"endValue", 300}, {"showPercent", true}}),
+                                {{"name", "Drying"},
+                                 {"channel", "Bean"},
+                                 {"endCondition", 1},
+                                 {"endValue", 300},
+                                 {"showPercent", true}}),
                      false);
     timer.setReferenceBatch(&reference.batch);
     timer.setLiveBatch(&live.batch);
@@ -530,8 +555,12 @@ void RangeTimerTest::liveAgainstReference()
 
 void RangeTimerTest::clearingTheLiveBatchClearsTheLiveFigures()
 {
-    LiveFixture fixture({{"name", "Hot"}, {"channel", "Bean"}, {"startCondition", 1},
-                         {"startValue", 300}, {"skip", 0}, {"showPercent", true}});
+    LiveFixture fixture({{"name", "Hot"},
+                         {"channel", "Bean"},
+                         {"startCondition", 1},
+                         {"startValue", 300},
+                         {"skip", 0},
+                         {"showPercent", true}});
     fixture.live.bean.input({1000, 290});
     fixture.live.bean.input({1250, 310});
     QVERIFY(fixture.timer.active());
@@ -547,11 +576,21 @@ void RangeTimerTest::partnerFollowsItsOwnChannel()
 {
     // The partner watches "Bean", the main range "Exhaust": the main range's
     // readings must not start the partner.
-    writeRange(QStringLiteral("dry"), {{"name", "Drying"}, {"channel", "Bean"},
-                                       {"startCondition", 1}, {"startValue", 300}, {"skip", 0}});
-    LiveFixture fixture({{"name", "Exhaust"}, {"channel", "Exhaust"}, {"startCondition", 1},
-                         {"startValue", 300}, {"skip", 0}, {"showRate", false},
-                         {"showModifiedPercent", true}, {"mpMode", 1}, {"mpRange", "dry"}});
+    writeRange(QStringLiteral("dry"),
+               {{"name", "Drying"},
+                {"channel", "Bean"},
+                {"startCondition", 1},
+                {"startValue", 300},
+                {"skip", 0}});
+    LiveFixture fixture({{"name", "Exhaust"},
+                         {"channel", "Exhaust"},
+                         {"startCondition", 1},
+                         {"startValue", 300},
+                         {"skip", 0},
+                         {"showRate", false},
+                         {"showModifiedPercent", true},
+                         {"mpMode", 1},
+                         {"mpRange", "dry"}});
     ValueColumn exhaust(QStringLiteral("Exhaust"));
     Batch live;
     live.addColumn(&fixture.live.bean);
@@ -573,13 +612,18 @@ void RangeTimerTest::partnerFollowsItsOwnChannel()
 
 void RangeTimerTest::partnerIsBuiltFromTheSameRoaster()
 {
-    writeRange(QStringLiteral("dry"), {{"name", "Drying"}, {"channel", "Bean"},
-                                       {"endCondition", 1}, {"endValue", 300}});
-    const QString group = writeRange(
-        QStringLiteral("dev"), {{"name", "Development"}, {"channel", "Bean"},
-                                {"startCondition", 1}, {"startValue", 300}, {"skip", 0},
-                                {"showRate", false}, {"showModifiedPercent", true},
-                                {"mpMode", 1}, {"mpRange", "dry"}});
+    writeRange(QStringLiteral("dry"),
+               {{"name", "Drying"}, {"channel", "Bean"}, {"endCondition", 1}, {"endValue", 300}});
+    const QString group = writeRange(QStringLiteral("dev"),
+                                     {{"name", "Development"},
+                                      {"channel", "Bean"},
+                                      {"startCondition", 1},
+                                      {"startValue", 300},
+                                      {"skip", 0},
+                                      {"showRate", false},
+                                      {"showModifiedPercent", true},
+                                      {"mpMode", 1},
+                                      {"mpRange", "dry"}});
     RangeTimer timer(group, false);
     auto* partner = timer.findChild<RangeTimer*>();
     QVERIFY(partner);

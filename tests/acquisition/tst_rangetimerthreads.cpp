@@ -27,8 +27,8 @@ static QByteArray profile(qint64 crossing, qint64 end)
     batch.addColumn(&bean);
     batch.addColumn(&notes);
     for (qint64 t = 0; t <= end; t += 1000) {
-        const double value = crossing > 0 ? 300.0 + static_cast<double>(t - crossing) / 1000.0
-                                          : 200.0;
+        const double value =
+            crossing > 0 ? 300.0 + static_cast<double>(t - crossing) / 1000.0 : 200.0;
         bean.input({t, value});
     }
     return batch.serialize();

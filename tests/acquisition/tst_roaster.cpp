@@ -75,7 +75,8 @@ void loadProfile(Roaster& roaster, QByteArray document, const QString& title)
 void writeReferenceColors(const QString& key, const QList<std::pair<QString, QString>>& entries)
 {
     QSettings settings;
-    settings.beginWriteArray(QStringLiteral("machines/%1/referenceColors").arg(key), int(entries.size()));
+    settings.beginWriteArray(QStringLiteral("machines/%1/referenceColors").arg(key),
+                             int(entries.size()));
     for (int i = 0; i < entries.size(); ++i) {
         settings.setArrayIndex(i);
         settings.setValue(QStringLiteral("Series"), entries.at(i).first);
@@ -178,10 +179,12 @@ void RoasterTest::indicatorsAndColumnsFromSettings()
         names.append(live->columnName(i));
         types.append(live->columnType(i));
     }
-    QCOMPARE(names, (QStringList{QStringLiteral("Bean"), QStringLiteral("Bean Rate"), QStringLiteral("Gas"),
-                                 QStringLiteral("Note")}));
-    QCOMPARE(types, (QList<SeriesType>{Series_Temperature, Series_RelativeTemperature, Series_Control,
-                                       Series_Annotation}));
+    QCOMPARE(names,
+             (QStringList{QStringLiteral("Bean"), QStringLiteral("Bean Rate"),
+                          QStringLiteral("Gas"), QStringLiteral("Note")}));
+    QCOMPARE(types,
+             (QList<SeriesType>{Series_Temperature, Series_RelativeTemperature, Series_Control,
+                                Series_Annotation}));
     QCOMPARE(live->color(0), QColor(Qt::blue));
     QCOMPARE(live->color(1), QColor(Qt::darkGreen));
     QVERIFY(!live->color(2).isValid());
@@ -216,15 +219,17 @@ void RoasterTest::phidget22DeviceAndOtherDrivers()
     m_fixture.write();
     QSettings settings;
     settings.beginWriteArray(QStringLiteral("machines/%1/deviceList").arg(m_fixture.key), 3);
-    const QStringList keys{QLatin1String(RoasterFixture::DeviceKey), QLatin1String(RoasterFixture::Phidget22Key),
-                           QStringLiteral("x1")};
+    const QStringList keys{QLatin1String(RoasterFixture::DeviceKey),
+                           QLatin1String(RoasterFixture::Phidget22Key), QStringLiteral("x1")};
     for (int i = 0; i < keys.size(); ++i) {
         settings.setArrayIndex(i);
         settings.setValue(QStringLiteral("key"), keys.at(i));
     }
     settings.endArray();
-    settings.setValue(QStringLiteral("machines/%1/devices/x1/driver").arg(m_fixture.key), QStringLiteral("Other"));
-    settings.setValue(QStringLiteral("machines/%1/devices/x1/name").arg(m_fixture.key), QStringLiteral("Nothing"));
+    settings.setValue(QStringLiteral("machines/%1/devices/x1/driver").arg(m_fixture.key),
+                      QStringLiteral("Other"));
+    settings.setValue(QStringLiteral("machines/%1/devices/x1/name").arg(m_fixture.key),
+                      QStringLiteral("Nothing"));
 
     // Without the library the sensor gives no readings, but it is built.
     Roaster roaster(m_fixture.key);
@@ -286,7 +291,8 @@ void RoasterTest::hiddenUnloggedChannelStillRecordsItsRate()
 void RoasterTest::fullBatchOnTheSimulator()
 {
     // One wave per enabled input: 1 and 3.
-    Di145SimulatorProcess unit(newLink(), {"--rate", "50", "--wave", "ramp:200:300:10", "--wave", "constant:42"});
+    Di145SimulatorProcess unit(
+        newLink(), {"--rate", "50", "--wave", "ramp:200:300:10", "--wave", "constant:42"});
     QVERIFY(unit.start());
     m_fixture.port = unit.linkPath();
     m_fixture.measurementInterval = 50;
@@ -296,7 +302,8 @@ void RoasterTest::fullBatchOnTheSimulator()
     auto* gas = qobject_cast<ValueIndicatorModel*>(roaster.indicators()->at(2));
     QTRY_VERIFY_WITH_TIMEOUT(bean->value() > 200, 5000);
     QTRY_COMPARE(gas->value(), 42.0);
-    QCOMPARE(unit.log().filter(QStringLiteral("command")).first(), QStringLiteral("command H0C5S1"));
+    QCOMPARE(unit.log().filter(QStringLiteral("command")).first(),
+             QStringLiteral("command H0C5S1"));
 
     std::unique_ptr<QPushButton> button(newButton(roaster, 2));
     QSignalSpy recordingTimes(&roaster, &Roaster::newRecordingTime);
@@ -336,8 +343,10 @@ void RoasterTest::fullBatchOnTheSimulator()
     QCOMPARE(xml.text().toString().trimmed(), QStringLiteral("<!DOCTYPE roastlog3.0>"));
     QVERIFY(xml.readNextStartElement());
     QCOMPARE(xml.name().toString(), QStringLiteral("roastlog"));
-    const QList<std::pair<QString, QString>> declarations = {
-        {"tempseries", "Bean"}, {"tempseries", "Bean Rate"}, {"controlseries", "Gas"}, {"noteseries", "Note"}};
+    const QList<std::pair<QString, QString>> declarations = {{"tempseries", "Bean"},
+                                                             {"tempseries", "Bean Rate"},
+                                                             {"controlseries", "Gas"},
+                                                             {"noteseries", "Note"}};
     for (const auto& [element, name] : declarations) {
         QVERIFY(xml.readNextStartElement());
         QCOMPARE(xml.name().toString(), element);
@@ -365,11 +374,13 @@ void RoasterTest::fullBatchOnTheSimulator()
         QVERIFY(xml.readNextStartElement());
         QCOMPARE(xml.name().toString(), QStringLiteral("time"));
         QCOMPARE(xml.readElementText(), formatSerializedTime(time));
-        const QList<std::pair<QString, int>> values = {{"temperature", 0}, {"temperature", 1}, {"control", 2}};
+        const QList<std::pair<QString, int>> values = {
+            {"temperature", 0}, {"temperature", 1}, {"control", 2}};
         for (const auto& [element, column] : values) {
             QVERIFY(xml.readNextStartElement());
             QCOMPARE(xml.name().toString(), element);
-            QCOMPARE(xml.attributes().value(QStringLiteral("series")).toString(), live->columnName(column));
+            QCOMPARE(xml.attributes().value(QStringLiteral("series")).toString(),
+                     live->columnName(column));
             QCOMPARE(xml.attributes().hasAttribute(QStringLiteral("relative")), column == 1);
             const QVariant value = live->untranslatedValue(time, column);
             QCOMPARE(xml.readElementText(), value.isValid() ? value.toString() : QString());
@@ -378,7 +389,8 @@ void RoasterTest::fullBatchOnTheSimulator()
         if (note.isValid()) {
             QVERIFY(xml.readNextStartElement());
             QCOMPARE(xml.name().toString(), QStringLiteral("annotation"));
-            QCOMPARE(xml.attributes().value(QStringLiteral("series")).toString(), QStringLiteral("Note"));
+            QCOMPARE(xml.attributes().value(QStringLiteral("series")).toString(),
+                     QStringLiteral("Note"));
             QCOMPARE(xml.readElementText(), note.toString());
         }
         QVERIFY(!xml.readNextStartElement());
@@ -410,7 +422,8 @@ void RoasterTest::graphsFromSettings()
     QCOMPARE(roaster.databaseId(), 7);
     const QList<ComponentModel*>& graphs = *roaster.graphs();
     QCOMPARE(graphs.size(), 3);
-    const QList<SeriesType> types = {Series_Temperature, Series_RelativeTemperature, Series_Control};
+    const QList<SeriesType> types = {Series_Temperature, Series_RelativeTemperature,
+                                     Series_Control};
     const QList<std::array<int, 3>> scales = {{100, 500, 100}, {0, 30, 10}, {0, 100, 50}};
     for (int i = 0; i < 3; ++i) {
         auto* graph = qobject_cast<GraphModel*>(graphs.at(i));
@@ -450,12 +463,14 @@ void RoasterTest::noteText_data()
     QTest::addColumn<int>("batches");
     QTest::addColumn<QString>("expected");
     QTest::newRow("count twice") << QStringLiteral("%N%N") << 3 << 0 << QStringLiteral("33");
-    QTest::newRow("no placeholders") << QStringLiteral("Charge") << 5 << 1 << QStringLiteral("Charge");
+    QTest::newRow("no placeholders")
+        << QStringLiteral("Charge") << 5 << 1 << QStringLiteral("Charge");
     QTest::newRow("before first batch") << QStringLiteral("%B") << 1 << 0 << QStringLiteral("@");
     QTest::newRow("first batch") << QStringLiteral("%B%B") << 1 << 1 << QStringLiteral("AA");
     QTest::newRow("26th batch") << QStringLiteral("%B") << 1 << 26 << QStringLiteral("Z");
     QTest::newRow("27th batch") << QStringLiteral("%B") << 1 << 27 << QStringLiteral("A");
-    QTest::newRow("both") << QStringLiteral("Crack %N (%B)") << 12 << 3 << QStringLiteral("Crack 12 (C)");
+    QTest::newRow("both") << QStringLiteral("Crack %N (%B)") << 12 << 3
+                          << QStringLiteral("Crack 12 (C)");
 }
 
 void RoasterTest::noteText()
@@ -545,7 +560,8 @@ void RoasterTest::startAndEndSequences()
     connect(&roaster, &Roaster::batchTimeReset, this, [&](qlonglong) {
         // The batch clock was reset first; the actions change only later.
         steps.append(QStringLiteral("reset clock %1").arg(roaster.batchClock()->current() < 1000));
-        steps.append(QStringLiteral("start enabled %1").arg(roaster.startBatchAction()->isEnabled()));
+        steps.append(
+            QStringLiteral("start enabled %1").arg(roaster.startBatchAction()->isEnabled()));
     });
     connect(&roaster, &Roaster::newRecordingTime, this,
             [&](qlonglong t) { steps.append(QStringLiteral("time %1").arg(t)); });
@@ -556,7 +572,8 @@ void RoasterTest::startAndEndSequences()
                          .arg(liveNotes(roaster).size()));
     });
     roaster.startBatch();
-    QCOMPARE(steps, (QStringList{"reset clock 1", "start enabled 1", "time 0", "recording 1 A notes 0"}));
+    QCOMPARE(steps,
+             (QStringList{"reset clock 1", "start enabled 1", "time 0", "recording 1 A notes 0"}));
     steps.clear();
     roaster.endBatch();
     // Recording stops before the End note is written.
@@ -629,9 +646,10 @@ void RoasterTest::secondStartClearsPreviousRecording()
 
 void RoasterTest::loadBatchTitleAndColours()
 {
-    writeReferenceColors(m_fixture.key, {{QStringLiteral("BT"), QStringLiteral("#ff0000")},
-                                         {QStringLiteral("ET"), QStringLiteral("#00ff00")},
-                                         {QStringLiteral("BT"), QStringLiteral("#0000ff")}});
+    writeReferenceColors(m_fixture.key,
+                         {{QStringLiteral("BT"), QStringLiteral("#ff0000")},
+                          {QStringLiteral("ET"), QStringLiteral("#00ff00")},
+                          {QStringLiteral("BT"), QStringLiteral("#0000ff")}});
     Roaster roaster(m_fixture.key);
     QSignalSpy titles(&roaster, &Roaster::windowTitleChanged);
     QSignalSpy raises(&roaster, &Roaster::raiseRequest);
@@ -639,7 +657,8 @@ void RoasterTest::loadBatchTitleAndColours()
     button->click();
     QCOMPARE(liveNotes(roaster).size(), 1);
 
-    loadProfile(roaster, profileWith({QStringLiteral("BT"), QStringLiteral("Other")}), QStringLiteral("plan.xml"));
+    loadProfile(roaster, profileWith({QStringLiteral("BT"), QStringLiteral("Other")}),
+                QStringLiteral("plan.xml"));
     QCOMPARE(titles.count(), 1);
     QCOMPARE(titles.first().first().toString(), QStringLiteral("plan.xml"));
     QCOMPARE(roaster.windowTitle(), QStringLiteral("plan.xml"));

@@ -101,13 +101,15 @@ void RoasterApplicationTest::registeredWindowGetsTimestampBatchAndRangeTexts()
     press(window, QStringLiteral("No Profile"));
     QCOMPARE(roaster->getBatchWindow(), window);
     // A reading for every tick to record.
-    roaster->devices().first()->getChannel(0)->input(Measurement{roaster->operationClock()->current(), 400});
+    roaster->devices().first()->getChannel(0)->input(
+        Measurement{roaster->operationClock()->current(), 400});
     const QDateTime before = QDateTime::currentDateTime();
     roaster->startBatch();
     const QString timestamp = window->timestamp();
-    QVERIFY(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"))
-                .match(timestamp)
-                .hasMatch());
+    QVERIFY(
+        QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"))
+            .match(timestamp)
+            .hasMatch());
     const QDateTime stamped = QDateTime::fromString(timestamp, TimestampFormat);
     QVERIFY(stamped.isValid());
     QVERIFY(qAbs(stamped.msecsTo(before)) < 2000);
@@ -119,7 +121,8 @@ void RoasterApplicationTest::registeredWindowGetsTimestampBatchAndRangeTexts()
     const qint64 duration = roaster->getLiveBatch()->untranslatedMaxTime();
     QVERIFY(duration >= 200);
     QCOMPARE(roaster->getLiveBatch()->getColumn(0)->maxTime(), duration);
-    QCOMPARE(messageOf(window), QStringLiteral("Batch of %1 received.").arg(formatSerializedTime(duration)));
+    QCOMPARE(messageOf(window),
+             QStringLiteral("Batch of %1 received.").arg(formatSerializedTime(duration)));
     const QString rangeText = roaster->ranges()->first()->text();
     QVERIFY(rangeText.startsWith(QStringLiteral("Roast")));
     QCOMPARE(notesOf(window), rangeText);
@@ -172,8 +175,9 @@ void RoasterApplicationTest::phidget22ReadingsAndClosing()
     m_fixture.withPhidget22 = true;
     m_fixture.write();
     auto* roaster = new Roaster(m_fixture.key);
-    const QString sensor =
-        simulation->callLog(QStringLiteral("PhidgetTemperatureSensor_create")).constLast().section(' ', 1, 1);
+    const QString sensor = simulation->callLog(QStringLiteral("PhidgetTemperatureSensor_create"))
+                               .constLast()
+                               .section(' ', 1, 1);
     auto* probe = qobject_cast<TemperatureIndicatorModel*>(roaster->indicators()->at(3));
     QVERIFY(probe);
     // 100 degrees Celsius from the library, shown in Fahrenheit.

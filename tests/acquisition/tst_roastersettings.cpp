@@ -165,8 +165,7 @@ void TestRoasterSettings::channelColourDefaultDependsOnTheDevice()
         QSettings settings;
         settings.setValue("machines/aa/devices/p/color", QColor(Qt::blue));
     }
-    QCOMPARE(RoasterSettings::channel("machines/aa/devices/p", Qt::red).color,
-             QColor(Qt::blue));
+    QCOMPARE(RoasterSettings::channel("machines/aa/devices/p", Qt::red).color, QColor(Qt::blue));
 }
 
 void TestRoasterSettings::keyListsKeepTheirOrderAndShrink()

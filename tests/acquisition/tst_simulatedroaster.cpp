@@ -53,10 +53,12 @@ int SimulatedRoasterTest::runScript(const QString& command, QString* output)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dataHome.path());
     // The build these tests belong to holds the simulator.
-    environment.insert(QStringLiteral("MARVOK_BUILD_DIR"), qEnvironmentVariable("MARVOK_TOOLS_DIR") + "/..");
+    environment.insert(QStringLiteral("MARVOK_BUILD_DIR"),
+                       qEnvironmentVariable("MARVOK_TOOLS_DIR") + "/..");
     script.setProcessEnvironment(environment);
     script.setProcessChannelMode(QProcess::MergedChannels);
-    script.start(qEnvironmentVariable("MARVOK_SOURCE_DIR") + "/scripts/simulated-roaster", {command});
+    script.start(qEnvironmentVariable("MARVOK_SOURCE_DIR") + "/scripts/simulated-roaster",
+                 {command});
     if (!script.waitForFinished(30000)) {
         script.kill();
         script.waitForFinished();
@@ -88,7 +90,8 @@ void SimulatedRoasterTest::settingsReadTheSimulator()
         settings.setArrayIndex(0);
         settings.setValue(QStringLiteral("key"), OtherKey);
         settings.endArray();
-        settings.setValue(QStringLiteral("machines/%1/name").arg(OtherKey), QStringLiteral("Big, old; \"drum\""));
+        settings.setValue(QStringLiteral("machines/%1/name").arg(OtherKey),
+                          QStringLiteral("Big, old; \"drum\""));
         settings.setValue(QStringLiteral("currentOperator"), QStringLiteral("Ana"));
     }
 
@@ -100,7 +103,8 @@ void SimulatedRoasterTest::settingsReadTheSimulator()
     QCOMPARE(keys.first(), OtherKey);
     const QString key = keys.last();
     QSettings settings;
-    QCOMPARE(settings.value(QStringLiteral("machines/%1/name").arg(key)).toString(), QStringLiteral("Simulated Roaster"));
+    QCOMPARE(settings.value(QStringLiteral("machines/%1/name").arg(key)).toString(),
+             QStringLiteral("Simulated Roaster"));
     QCOMPARE(settings.value(QStringLiteral("machines/%1/name").arg(OtherKey)).toString(),
              QStringLiteral("Big, old; \"drum\""));
     QCOMPARE(settings.value(QStringLiteral("currentOperator")).toString(), QStringLiteral("Ana"));

@@ -101,8 +101,10 @@ void TransformerTest::curves_data()
     const QVariantList two = points({{0, 0}, {100, 110}});
     const QVariantList three = points({{0, 0}, {100, 100}, {200, 300}});
     const QVariantMap gross{{QStringLiteral("GrossCalibration"), true},
-                            {QStringLiteral("MeasuredLower"), 0}, {QStringLiteral("MeasuredUpper"), 100},
-                            {QStringLiteral("MappedLower"), 0}, {QStringLiteral("MappedUpper"), 500}};
+                            {QStringLiteral("MeasuredLower"), 0},
+                            {QStringLiteral("MeasuredUpper"), 100},
+                            {QStringLiteral("MappedLower"), 0},
+                            {QStringLiteral("MappedUpper"), 500}};
     QVariantMap grossClamped = gross;
     grossClamped.insert(QStringLiteral("Clamp"), true);
 
@@ -111,25 +113,29 @@ void TransformerTest::curves_data()
         << QVariantMap{{QStringLiteral("ControlPoints"), points({{0, 2}})}} << 50.0 << 52.0;
     QTest::newRow("two points inside")
         << QVariantMap{{QStringLiteral("ControlPoints"), two}} << 50.0 << 55.0;
-    QTest::newRow("two points above") << QVariantMap{{QStringLiteral("ControlPoints"), two}} << 200.0 << 220.0;
-    QTest::newRow("two points below") << QVariantMap{{QStringLiteral("ControlPoints"), two}} << -100.0 << -110.0;
+    QTest::newRow("two points above")
+        << QVariantMap{{QStringLiteral("ControlPoints"), two}} << 200.0 << 220.0;
+    QTest::newRow("two points below")
+        << QVariantMap{{QStringLiteral("ControlPoints"), two}} << -100.0 << -110.0;
     QTest::newRow("two points, weight 0.5 ignored")
-        << QVariantMap{{QStringLiteral("ControlPoints"), two}, {QStringLiteral("LinearWeight"), 0.5}}
+        << QVariantMap{{QStringLiteral("ControlPoints"), two},
+                       {QStringLiteral("LinearWeight"), 0.5}}
         << 50.0 << 55.0;
     QTest::newRow("two points, weight 0")
         << QVariantMap{{QStringLiteral("ControlPoints"), two}, {QStringLiteral("LinearWeight"), 0}}
         << 50.0 << 50.0;
     QTest::newRow("three points linear")
         << QVariantMap{{QStringLiteral("ControlPoints"), three}} << 150.0 << 200.0;
-    QTest::newRow("three points cubic")
-        << QVariantMap{{QStringLiteral("ControlPoints"), three}, {QStringLiteral("LinearWeight"), 0}}
-        << 50.0 << 40.625;
+    QTest::newRow("three points cubic") << QVariantMap{{QStringLiteral("ControlPoints"), three},
+                                                       {QStringLiteral("LinearWeight"), 0}}
+                                        << 50.0 << 40.625;
     QTest::newRow("three points cubic below")
-        << QVariantMap{{QStringLiteral("ControlPoints"), three}, {QStringLiteral("LinearWeight"), 0}}
+        << QVariantMap{{QStringLiteral("ControlPoints"), three},
+                       {QStringLiteral("LinearWeight"), 0}}
         << -100.0 << -75.0;
-    QTest::newRow("three points blended")
-        << QVariantMap{{QStringLiteral("ControlPoints"), three}, {QStringLiteral("LinearWeight"), 0.5}}
-        << 50.0 << 45.3125;
+    QTest::newRow("three points blended") << QVariantMap{{QStringLiteral("ControlPoints"), three},
+                                                         {QStringLiteral("LinearWeight"), 0.5}}
+                                          << 50.0 << 45.3125;
     QTest::newRow("gross calibration") << gross << 20.0 << 100.0;
     QTest::newRow("gross calibration open above") << gross << 120.0 << 600.0;
     QTest::newRow("gross calibration closed above") << grossClamped << 120.0 << 500.0;
@@ -161,48 +167,58 @@ void TransformerTest::ticks_data()
     QTest::addColumn<QString>("expected");
 
     const QVariantMap none;
-    QVariantMap clamped{{QStringLiteral("GrossCalibration"), true},
-                        {QStringLiteral("MeasuredLower"), 0}, {QStringLiteral("MeasuredUpper"), 100},
-                        {QStringLiteral("MappedLower"), 0}, {QStringLiteral("MappedUpper"), 500},
-                        {QStringLiteral("Clamp"), true}};
+    QVariantMap clamped{
+        {QStringLiteral("GrossCalibration"), true}, {QStringLiteral("MeasuredLower"), 0},
+        {QStringLiteral("MeasuredUpper"), 100},     {QStringLiteral("MappedLower"), 0},
+        {QStringLiteral("MappedUpper"), 500},       {QStringLiteral("Clamp"), true}};
 
-    QTest::newRow("tick before any reading") << none << "t 500" << "";
-    QTest::newRow("line through two readings")
-        << none << "r 1000 10, r 2000 20, t 3000" << "v 3000 30, r 3000 10";
+    QTest::newRow("tick before any reading") << none << "t 500"
+                                             << "";
+    QTest::newRow("line through two readings") << none << "r 1000 10, r 2000 20, t 3000"
+                                               << "v 3000 30, r 3000 10";
     QTest::newRow("rate per minute")
         << QVariantMap{{QStringLiteral("RateScale"), 60}} << "r 1000 10, r 2000 20, t 3000"
         << "v 3000 30, r 3000 600";
     QTest::newRow("smoothing halves")
         << QVariantMap{{QStringLiteral("EWMAalpha"), 0.5}} << "r 1000 100, r 2000 200, t 2000"
         << "v 2000 150, r 2000 50";
-    QTest::newRow("same time ignored") << none << "r 1000 10, r 1000 99, t 1000" << "v 1000 10";
-    QTest::newRow("one reading: value, then rate 0")
-        << none << "r 1000 10, t 1500, t 2000" << "v 1500 10, v 2000 10, r 2000 0";
+    QTest::newRow("same time ignored") << none << "r 1000 10, r 1000 99, t 1000"
+                                       << "v 1000 10";
+    QTest::newRow("one reading: value, then rate 0") << none << "r 1000 10, t 1500, t 2000"
+                                                     << "v 1500 10, v 2000 10, r 2000 0";
     QTest::newRow("window keeps at least two")
         << QVariantMap{{QStringLiteral("SmoothingWindow"), 1}}
-        << "r 1000 10, r 1500 20, r 2000 30, r 3000 40, t 3000" << "v 3000 40, r 3000 10";
+        << "r 1000 10, r 1500 20, r 2000 30, r 3000 40, t 3000"
+        << "v 3000 40, r 3000 10";
     QTest::newRow("least squares over three")
         << QVariantMap{{QStringLiteral("SmoothingWindow"), 10}}
-        << "r 1000 10, r 2000 30, r 3000 20, t 3000" << "v 3000 25, r 3000 5";
-    QTest::newRow("clamped fit, rate free")
-        << clamped << "r 1000 90, r 2000 100, t 3000" << "v 3000 500, r 3000 50";
-    QTest::newRow("clamped below")
-        << clamped << "r 1000 10, r 2000 0, t 3000" << "v 3000 0, r 3000 -50";
+        << "r 1000 10, r 2000 30, r 3000 20, t 3000"
+        << "v 3000 25, r 3000 5";
+    QTest::newRow("clamped fit, rate free") << clamped << "r 1000 90, r 2000 100, t 3000"
+                                            << "v 3000 500, r 3000 50";
+    QTest::newRow("clamped below") << clamped << "r 1000 10, r 2000 0, t 3000"
+                                   << "v 3000 0, r 3000 -50";
     QTest::newRow("clamp without gross calibration")
         << QVariantMap{{QStringLiteral("Clamp"), true}, {QStringLiteral("MappedUpper"), 10}}
-        << "r 1000 100, r 2000 200, t 3000" << "v 3000 300, r 3000 100";
+        << "r 1000 100, r 2000 200, t 3000"
+        << "v 3000 300, r 3000 100";
     QTest::newRow("precision rounds half away from zero")
-        << QVariantMap{{QStringLiteral("limitPrecision"), true}, {QStringLiteral("decimalPlaces"), 1}}
-        << "r 1000 201.25, t 1000" << "v 1000 201.3";
-    QTest::newRow("precision below zero")
-        << QVariantMap{{QStringLiteral("limitPrecision"), true}, {QStringLiteral("decimalPlaces"), 1}}
-        << "r 1000 -0.25, t 1000" << "v 1000 -0.3";
+        << QVariantMap{{QStringLiteral("limitPrecision"), true},
+                       {QStringLiteral("decimalPlaces"), 1}}
+        << "r 1000 201.25, t 1000"
+        << "v 1000 201.3";
+    QTest::newRow("precision below zero") << QVariantMap{{QStringLiteral("limitPrecision"), true},
+                                                         {QStringLiteral("decimalPlaces"), 1}}
+                                          << "r 1000 -0.25, t 1000"
+                                          << "v 1000 -0.3";
     QTest::newRow("rate not rounded")
-        << QVariantMap{{QStringLiteral("limitPrecision"), true}}
-        << "r 1000 10, r 2000 10.5, t 2000" << "v 2000 11, r 2000 0.5";
+        << QVariantMap{{QStringLiteral("limitPrecision"), true}} << "r 1000 10, r 2000 10.5, t 2000"
+        << "v 2000 11, r 2000 0.5";
     QTest::newRow("absurd precision keeps the value")
-        << QVariantMap{{QStringLiteral("limitPrecision"), true}, {QStringLiteral("decimalPlaces"), 400}}
-        << "r 1000 1.5, t 1000" << "v 1000 1.5";
+        << QVariantMap{{QStringLiteral("limitPrecision"), true},
+                       {QStringLiteral("decimalPlaces"), 400}}
+        << "r 1000 1.5, t 1000"
+        << "v 1000 1.5";
 
     // A channel whose readings stop goes quiet after its window plus 2 s,
     // and starts afresh when readings return.
@@ -211,12 +227,14 @@ void TransformerTest::ticks_data()
         << "v 4000 40, r 4000 10";
     QTest::newRow("quiet time follows the window")
         << QVariantMap{{QStringLiteral("SmoothingWindow"), 5}}
-        << "r 1000 10, r 2000 20, t 9000, t 9001" << "v 9000 90, r 9000 10";
+        << "r 1000 10, r 2000 20, t 9000, t 9001"
+        << "v 9000 90, r 9000 10";
     QTest::newRow("negative window counts as none")
         << QVariantMap{{QStringLiteral("SmoothingWindow"), -5}}
-        << "r 1000 10, r 2000 20, t 3000, t 4001" << "v 3000 30, r 3000 10";
-    QTest::newRow("one stale reading goes quiet too")
-        << none << "r 1000 10, t 1250, t 3000, t 3001" << "v 1250 10, v 3000 10, r 3000 0";
+        << "r 1000 10, r 2000 20, t 3000, t 4001"
+        << "v 3000 30, r 3000 10";
+    QTest::newRow("one stale reading goes quiet too") << none << "r 1000 10, t 1250, t 3000, t 3001"
+                                                      << "v 1250 10, v 3000 10, r 3000 0";
     QTest::newRow("readings return")
         << QVariantMap{{QStringLiteral("EWMAalpha"), 0.5}}
         << "r 1000 10, r 2000 20, r 60000 500, t 60100, t 60200, r 60250 520, t 60250"
@@ -244,7 +262,8 @@ void TransformerTest::accurateOnALongRunningClock()
     QSignalSpy rates(&transformer, &Transformer::newRate);
     for (int i = 0; i <= 40; ++i) {
         const qint64 t = base + qint64(i) * 250;
-        transformer.input(Measurement{t, 300.0 + 0.01 * double(i * 250) + (i % 2 ? 0.001 : -0.001)});
+        transformer.input(
+            Measurement{t, 300.0 + 0.01 * double(i * 250) + (i % 2 ? 0.001 : -0.001)});
     }
     transformer.produceNewData(base + 10250);
     QCOMPARE(values.size(), 1);
@@ -266,8 +285,10 @@ void TransformerTest::nothingNonFiniteLeaves()
     };
     const QList<Case> cases{
         // A zero input span maps everything to infinity or NaN.
-        {{{QStringLiteral("GrossCalibration"), true}, {QStringLiteral("MeasuredLower"), 100},
-          {QStringLiteral("MeasuredUpper"), 100}, {QStringLiteral("MappedUpper"), 500}},
+        {{{QStringLiteral("GrossCalibration"), true},
+          {QStringLiteral("MeasuredLower"), 100},
+          {QStringLiteral("MeasuredUpper"), 100},
+          {QStringLiteral("MappedUpper"), 500}},
          {{1000, 50}, {2000, 100}, {3000, 150}},
          0},
         // Non-finite readings are dropped; the finite ones still count.
@@ -284,8 +305,10 @@ void TransformerTest::nothingNonFiniteLeaves()
         writeChannel(c.keys);
         Transformer transformer(group);
         QList<Measurement> emitted;
-        connect(&transformer, &Transformer::newData, this, [&emitted](Measurement m) { emitted.append(m); });
-        connect(&transformer, &Transformer::newRate, this, [&emitted](Measurement m) { emitted.append(m); });
+        connect(&transformer, &Transformer::newData, this,
+                [&emitted](Measurement m) { emitted.append(m); });
+        connect(&transformer, &Transformer::newRate, this,
+                [&emitted](Measurement m) { emitted.append(m); });
         int values = 0;
         connect(&transformer, &Transformer::newData, this, [&values] { ++values; });
         for (const Measurement& m : c.readings) {

@@ -55,7 +55,8 @@ void TranslationEndToEndTest::rampCrossingTranslates()
 
     QTemporaryDir directory;
     Di145SimulatorProcess unit(
-        directory.filePath(QStringLiteral("di145-translation-%1").arg(QCoreApplication::applicationPid())),
+        directory.filePath(
+            QStringLiteral("di145-translation-%1").arg(QCoreApplication::applicationPid())),
         {"--rate", "100", "--decimals", "3", "--wave", "ramp:250:350:10", "--wave", "constant:50"});
     QVERIFY(unit.start());
 
@@ -96,12 +97,14 @@ void TranslationEndToEndTest::rampCrossingTranslates()
 
     // The live crossing the translator saw: the first recorded value above
     // the threshold after one below it.
-    auto* bean = qobject_cast<ValueColumn*>(roaster.getLiveBatch()->getColumn(QStringLiteral("Bean")));
+    auto* bean =
+        qobject_cast<ValueColumn*>(roaster.getLiveBatch()->getColumn(QStringLiteral("Bean")));
     QVERIFY(bean);
     const QList<Measurement> values = bean->measurements();
     qsizetype crossing = 1;
-    while (crossing < values.size()
-           && !(values.at(crossing - 1).value < threshold && threshold < values.at(crossing).value)) {
+    while (
+        crossing < values.size()
+        && !(values.at(crossing - 1).value < threshold && threshold < values.at(crossing).value)) {
         ++crossing;
     }
     QVERIFY2(crossing < values.size(), "the live ramp was recorded through the threshold");
@@ -116,7 +119,8 @@ void TranslationEndToEndTest::rampCrossingTranslates()
     const qsizetype tickIndex = tickTimes.indexOf(at.time);
     QVERIFY2(tickIndex > 0 && tickTimes.at(tickIndex - 1) == before.time,
              qPrintable(QStringLiteral("values at %1 and %2 ms are not of successive ticks")
-                            .arg(before.time).arg(at.time)));
+                            .arg(before.time)
+                            .arg(at.time)));
 
     // The translation is the live crossing's time less the reference's: a
     // negative one shows the live batch later and leaves the reference, a
@@ -133,10 +137,14 @@ void TranslationEndToEndTest::rampCrossingTranslates()
     // that enclose the threshold, on the same clock as the ticks. The value
     // of a tick is extrapolated to the tick's time, so the first reading
     // above the threshold may still be on its way.
-    const auto reading = [&](qsizetype index) { return readings.at(index).at(0).value<Measurement>(); };
-    QTRY_VERIFY_WITH_TIMEOUT(!readings.isEmpty() && reading(readings.size() - 1).value >= threshold, 15000);
+    const auto reading = [&](qsizetype index) {
+        return readings.at(index).at(0).value<Measurement>();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!readings.isEmpty() && reading(readings.size() - 1).value >= threshold,
+                             15000);
     qsizetype above = 1;
-    while (above < readings.size() && !(reading(above - 1).value < threshold && threshold <= reading(above).value)) {
+    while (above < readings.size()
+           && !(reading(above - 1).value < threshold && threshold <= reading(above).value)) {
         ++above;
     }
     QVERIFY2(above < readings.size(), "the unit's readings went through the threshold");
@@ -148,10 +156,15 @@ void TranslationEndToEndTest::rampCrossingTranslates()
     // Within the tick that caught it, give or take the time between the two
     // readings, which is all they tell of where the ramp crossed.
     const double readingGap = double(firstAbove.time - lastBelow.time);
-    QVERIFY2(double(before.time) - readingGap <= rampCrossing && rampCrossing <= double(at.time) + readingGap,
-             qPrintable(QStringLiteral("crossing caught by the ticks at %1 and %2 ms, ramp crossed at %3 ms "
-                                       "between readings %4 ms apart")
-                            .arg(before.time).arg(at.time).arg(rampCrossing).arg(readingGap)));
+    QVERIFY2(double(before.time) - readingGap <= rampCrossing
+                 && rampCrossing <= double(at.time) + readingGap,
+             qPrintable(QStringLiteral(
+                            "crossing caught by the ticks at %1 and %2 ms, ramp crossed at %3 ms "
+                            "between readings %4 ms apart")
+                            .arg(before.time)
+                            .arg(at.time)
+                            .arg(rampCrossing)
+                            .arg(readingGap)));
 }
 
 MARVOK_TEST_MAIN(TranslationEndToEndTest)

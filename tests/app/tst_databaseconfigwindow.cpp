@@ -30,7 +30,8 @@ private slots:
     void clearedPasswordLeavesNoEntry();
 
 private:
-    struct Fields {
+    struct Fields
+    {
         QLineEdit* host;
         QLineEdit* database;
         QLineEdit* user;

@@ -116,8 +116,8 @@ void TestMarvokWindow::launcherMenus()
         return count;
     };
     // Each entry opens a new window of its kind, however many are open.
-    const QList<QPair<QString, QString>> entries = {
-        {"Databases", "DatabaseConfigWindow"}, {"Operators", "OperatorsConfigWindow"}};
+    const QList<QPair<QString, QString>> entries = {{"Databases", "DatabaseConfigWindow"},
+                                                    {"Operators", "OperatorsConfigWindow"}};
     for (const auto& entry : entries) {
         QAction* action = find(entry.first);
         QVERIFY2(action, qPrintable(entry.first));

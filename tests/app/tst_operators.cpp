@@ -118,8 +118,8 @@ void TestOperators::firstOperatorReplacesAnUnlistedName()
     QCOMPARE(application()->userList(), QStringList{"Ana"});
     QCOMPARE(application()->userName(), QStringLiteral("Ana"));
     QCOMPARE(QSettings().value("currentOperator").toString(), QStringLiteral("Ana"));
-    for (OperatorSwitcher* switcher : {window.findChild<OperatorSwitcher*>(),
-                                       other.findChild<OperatorSwitcher*>()}) {
+    for (OperatorSwitcher* switcher :
+         {window.findChild<OperatorSwitcher*>(), other.findChild<OperatorSwitcher*>()}) {
         QCOMPARE(menuNames(*switcher), QStringList{"Ana"});
         QCOMPARE(switcher->shownName(), QStringLiteral("Ana"));
     }

@@ -31,9 +31,8 @@ public:
         });
         connect(batch, &Batch::columnsChanged, this,
                 [this](int n) { add(QStringLiteral("columns %1").arg(n)); });
-        connect(batch, &Batch::newTimeWithIndex, this, [this](qlonglong t, int i) {
-            add(QStringLiteral("newTime %1 %2").arg(t).arg(i));
-        });
+        connect(batch, &Batch::newTimeWithIndex, this,
+                [this](qlonglong t, int i) { add(QStringLiteral("newTime %1 %2").arg(t).arg(i)); });
         connect(batch, &Batch::batchLoaded, this, [this] { add(QStringLiteral("batchLoaded")); });
         connect(batch, &Batch::cleared, this, [this] { add(QStringLiteral("cleared")); });
     }
@@ -186,7 +185,8 @@ void BatchTest::batchValueBounds_data()
     QTest::newRow("negative index") << qint64(0) << qint64(1500) << -1 << QVariant();
     // The bound is the batch's end, not the column's: the note column
     // reaches 3000 ms, so the shorter value column answers for itself.
-    QTest::newRow("note at batch end") << qint64(0) << qint64(3000) << 1 << QVariant(QStringLiteral("Drop"));
+    QTest::newRow("note at batch end")
+        << qint64(0) << qint64(3000) << 1 << QVariant(QStringLiteral("Drop"));
     QTest::newRow("between notes") << qint64(0) << qint64(2999) << 1 << QVariant();
 }
 
@@ -380,15 +380,16 @@ void BatchTest::addColumnSignalOrder()
     log.watch(&values);
 
     batch.addColumn(&values);
-    QCOMPARE(log.take(), (QStringList{
-        QStringLiteral("column index 0"),
-        QStringLiteral("noteTimes "),
-        QStringLiteral("maxTime 2500"),
-        QStringLiteral("untranslatedMaxTime 2500"),
-        QStringLiteral("columns 1"),
-        QStringLiteral("maxTime 2500"),
-        QStringLiteral("untranslatedMaxTime 2500"),
-    }));
+    QCOMPARE(log.take(),
+             (QStringList{
+                 QStringLiteral("column index 0"),
+                 QStringLiteral("noteTimes "),
+                 QStringLiteral("maxTime 2500"),
+                 QStringLiteral("untranslatedMaxTime 2500"),
+                 QStringLiteral("columns 1"),
+                 QStringLiteral("maxTime 2500"),
+                 QStringLiteral("untranslatedMaxTime 2500"),
+             }));
 }
 
 void BatchTest::valueInputSignalOrder()
@@ -406,13 +407,14 @@ void BatchTest::valueInputSignalOrder()
     QSignalSpy received(&second, &ValueColumn::measurementReceived);
 
     second.input(Measurement{1500, 400.5});
-    QCOMPARE(log.take(), (QStringList{
-        QStringLiteral("column maxTime 1500"),
-        QStringLiteral("maxTime 2500"),
-        QStringLiteral("untranslatedMaxTime 1500"),
-        QStringLiteral("newTime 2500 1"),
-        QStringLiteral("measurement 1500 400.5"),
-    }));
+    QCOMPARE(log.take(),
+             (QStringList{
+                 QStringLiteral("column maxTime 1500"),
+                 QStringLiteral("maxTime 2500"),
+                 QStringLiteral("untranslatedMaxTime 1500"),
+                 QStringLiteral("newTime 2500 1"),
+                 QStringLiteral("measurement 1500 400.5"),
+             }));
     QCOMPARE(received.size(), 1);
     QCOMPARE(received.at(0).at(0).value<Measurement>().value, 400.5);
 }
@@ -428,17 +430,18 @@ void BatchTest::noteInputSignalOrder()
     log.take();
 
     notes.input(Note{2000, QStringLiteral("Charge")});
-    QCOMPARE(log.take(), (QStringList{
-        QStringLiteral("column maxTime 2000"),
-        QStringLiteral("maxTime 2000"),
-        QStringLiteral("untranslatedMaxTime 2000"),
-        QStringLiteral("column notes 1"),
-        QStringLiteral("noteTimes 2000"),
-        QStringLiteral("maxTime 2000"),
-        QStringLiteral("untranslatedMaxTime 2000"),
-        QStringLiteral("newTime 2000 0"),
-        QStringLiteral("note 2000 Charge"),
-    }));
+    QCOMPARE(log.take(),
+             (QStringList{
+                 QStringLiteral("column maxTime 2000"),
+                 QStringLiteral("maxTime 2000"),
+                 QStringLiteral("untranslatedMaxTime 2000"),
+                 QStringLiteral("column notes 1"),
+                 QStringLiteral("noteTimes 2000"),
+                 QStringLiteral("maxTime 2000"),
+                 QStringLiteral("untranslatedMaxTime 2000"),
+                 QStringLiteral("newTime 2000 0"),
+                 QStringLiteral("note 2000 Charge"),
+             }));
 }
 
 void BatchTest::importModeIsSilentUntilItEnds()
@@ -467,18 +470,19 @@ void BatchTest::importModeIsSilentUntilItEnds()
     notes.endImport();
     QCOMPARE(importing.size(), 3);
     QCOMPARE(importing.at(2).at(0).toBool(), false);
-    QCOMPARE(log.take(), (QStringList{
-        QStringLiteral("column maxTime 1000"),
-        QStringLiteral("maxTime 1000"),
-        QStringLiteral("untranslatedMaxTime 1000"),
-        QStringLiteral("column maxTime 500"),
-        QStringLiteral("maxTime 1000"),
-        QStringLiteral("untranslatedMaxTime 1000"),
-        QStringLiteral("column notes 1"),
-        QStringLiteral("noteTimes 500"),
-        QStringLiteral("maxTime 1000"),
-        QStringLiteral("untranslatedMaxTime 1000"),
-    }));
+    QCOMPARE(log.take(),
+             (QStringList{
+                 QStringLiteral("column maxTime 1000"),
+                 QStringLiteral("maxTime 1000"),
+                 QStringLiteral("untranslatedMaxTime 1000"),
+                 QStringLiteral("column maxTime 500"),
+                 QStringLiteral("maxTime 1000"),
+                 QStringLiteral("untranslatedMaxTime 1000"),
+                 QStringLiteral("column notes 1"),
+                 QStringLiteral("noteTimes 500"),
+                 QStringLiteral("maxTime 1000"),
+                 QStringLiteral("untranslatedMaxTime 1000"),
+             }));
 }
 
 void BatchTest::clearKeepsColumns()
@@ -500,22 +504,23 @@ void BatchTest::clearKeepsColumns()
     log.take();
 
     batch.clear();
-    QCOMPARE(log.take(), (QStringList{
-        QStringLiteral("column maxTime 0"),
-        QStringLiteral("maxTime 1200"),
-        QStringLiteral("untranslatedMaxTime 500"),
-        QStringLiteral("column maxTime 0"),
-        QStringLiteral("maxTime 700"),
-        QStringLiteral("untranslatedMaxTime 0"),
-        QStringLiteral("column notes 0"),
-        QStringLiteral("noteTimes "),
-        QStringLiteral("maxTime 700"),
-        QStringLiteral("untranslatedMaxTime 0"),
-        QStringLiteral("maxTime 700"),
-        QStringLiteral("untranslatedMaxTime 0"),
-        QStringLiteral("batchLoaded"),
-        QStringLiteral("cleared"),
-    }));
+    QCOMPARE(log.take(),
+             (QStringList{
+                 QStringLiteral("column maxTime 0"),
+                 QStringLiteral("maxTime 1200"),
+                 QStringLiteral("untranslatedMaxTime 500"),
+                 QStringLiteral("column maxTime 0"),
+                 QStringLiteral("maxTime 700"),
+                 QStringLiteral("untranslatedMaxTime 0"),
+                 QStringLiteral("column notes 0"),
+                 QStringLiteral("noteTimes "),
+                 QStringLiteral("maxTime 700"),
+                 QStringLiteral("untranslatedMaxTime 0"),
+                 QStringLiteral("maxTime 700"),
+                 QStringLiteral("untranslatedMaxTime 0"),
+                 QStringLiteral("batchLoaded"),
+                 QStringLiteral("cleared"),
+             }));
     QCOMPARE(batch.columns(), 2);
     QCOMPARE(batch.columnType(0), Series_Control);
     QCOMPARE(batch.color(0), QColor(Qt::blue));
@@ -537,13 +542,14 @@ void BatchTest::translate()
     QCOMPARE(log.take(), QStringList());
 
     batch.translate(30000);
-    QCOMPARE(log.take(), (QStringList{
-        QStringLiteral("maxTime 31000"),
-        QStringLiteral("untranslatedMaxTime 1000"),
-        QStringLiteral("noteTimes 31000"),
-        QStringLiteral("maxTime 31000"),
-        QStringLiteral("untranslatedMaxTime 1000"),
-    }));
+    QCOMPARE(log.take(),
+             (QStringList{
+                 QStringLiteral("maxTime 31000"),
+                 QStringLiteral("untranslatedMaxTime 1000"),
+                 QStringLiteral("noteTimes 31000"),
+                 QStringLiteral("maxTime 31000"),
+                 QStringLiteral("untranslatedMaxTime 1000"),
+             }));
     batch.translate(30000);
     QCOMPARE(log.take(), QStringList());
     QCOMPARE(notes.value(1000), QVariant(QStringLiteral("A")));

@@ -103,7 +103,9 @@ public:
     QString difference() const
     {
         if (m_rows.size() != m_model.rowCount())
-            return QStringLiteral("%1 rows instead of %2").arg(m_rows.size()).arg(m_model.rowCount());
+            return QStringLiteral("%1 rows instead of %2")
+                .arg(m_rows.size())
+                .arg(m_model.rowCount());
         for (int row = 0; row < m_model.rowCount(); ++row) {
             if (m_rows.at(row).size() != m_model.columnCount())
                 return QStringLiteral("row %1 has %2 columns").arg(row).arg(m_rows.at(row).size());
@@ -197,14 +199,13 @@ void MultiBatchModelTest::rowGrid_data()
     QTest::newRow("readings to exactly 60 s")
         << qint64(60000) << TimeList{} << qint64(0) << none << TimeList{} << qint64(0)
         << qint64(30000) << TimeList{0, 30000, 60000};
-    QTest::newRow("no readings")
-        << none << TimeList{} << qint64(0) << none << TimeList{} << qint64(0)
-        << qint64(30000) << TimeList{0};
+    QTest::newRow("no readings") << none << TimeList{} << qint64(0) << none << TimeList{}
+                                 << qint64(0) << qint64(30000) << TimeList{0};
     QTest::newRow("reference ends later")
-        << qint64(1500) << TimeList{} << qint64(0) << qint64(600000)
-        << TimeList{12250, 420500} << qint64(0) << qint64(30000)
+        << qint64(1500) << TimeList{} << qint64(0) << qint64(600000) << TimeList{12250, 420500}
+        << qint64(0) << qint64(30000)
         << TimeList{0, 1500, 12250} + grid(30000, 420000, 30000) + TimeList{420500}
-               + grid(450000, 600000, 30000);
+            + grid(450000, 600000, 30000);
     QTest::newRow("live translated forward")
         << qint64(65000) << TimeList{} << qint64(2500) << none << TimeList{} << qint64(0)
         << qint64(30000) << TimeList{-2500, 0, 30000, 60000, 65000};
@@ -570,7 +571,9 @@ void MultiBatchModelTest::viewsHearOfEveryChange()
             const QString difference = view.difference();
             QVERIFY2(difference.isEmpty(),
                      qPrintable(QStringLiteral("round %1, step %2 (%3): %4")
-                                    .arg(round).arg(step).arg(what, difference)));
+                                    .arg(round)
+                                    .arg(step)
+                                    .arg(what, difference)));
         }
     }
 }
@@ -595,8 +598,9 @@ void MultiBatchModelTest::readingAnnouncesOnlyTheEnd()
     for (const QList<QVariant>& change : std::as_const(changes)) {
         const auto topLeft = change.at(0).value<QModelIndex>();
         const auto bottomRight = change.at(1).value<QModelIndex>();
-        QVERIFY2(topLeft.row() >= endRow - 1 && bottomRight.row() <= endRow + 1,
-                 qPrintable(QStringLiteral("rows %1 to %2").arg(topLeft.row()).arg(bottomRight.row())));
+        QVERIFY2(
+            topLeft.row() >= endRow - 1 && bottomRight.row() <= endRow + 1,
+            qPrintable(QStringLiteral("rows %1 to %2").arg(topLeft.row()).arg(bottomRight.row())));
         // The reference's columns keep their values.
         QVERIFY(bottomRight.column() <= 4 || topLeft.row() == bottomRight.row());
     }

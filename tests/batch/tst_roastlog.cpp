@@ -209,8 +209,9 @@ void RoastLogTest::reads_data()
         << QStringLiteral("Bean:1[0=300,1000=305.5];Note:4[1000=Charge,2000=End]") << true;
     QTest::newRow("control series and relative control")
         << current("<controlseries name=\"Gas\"/><controlseries name=\"Fan\"/>",
-                   tuple("00:00.000", "<control series=\"Gas\">40</control>"
-                                      "<control series=\"Fan\" relative=\"no\">2</control>"))
+                   tuple("00:00.000",
+                         "<control series=\"Gas\">40</control>"
+                         "<control series=\"Fan\" relative=\"no\">2</control>"))
         << QStringLiteral("Gas:3[0=40];Fan:2[0=2];Note:4[0=End]") << true;
     QTest::newRow("duplicate names feed the last")
         << current(btDeclared + btDeclared, tuple("00:00.000", bt("300")))
@@ -219,23 +220,26 @@ void RoastLogTest::reads_data()
         << current(btDeclared, tuple("75:00.000", bt("400")) + tuple("100:00.250", bt("401")))
         << QStringLiteral("BT:1[4500000=400,6000250=401];Note:4[6000250=End]") << true;
     QTest::newRow("values before any time")
-        << current(btDeclared, "<tuple>" + bt("300") + "<time>00:01.000</time>" + bt("301") + "</tuple>")
+        << current(btDeclared,
+                   "<tuple>" + bt("300") + "<time>00:01.000</time>" + bt("301") + "</tuple>")
         << QStringLiteral("BT:1[0=300,1000=301];Note:4[1000=End]") << true;
     QTest::newRow("not a number reads as 0, empty adds nothing")
-        << current(btDeclared, tuple("00:00.000", bt("hot")) + tuple("00:01.000", bt(""))
-                                   + tuple("00:02.000", bt(" 12.5 ")))
+        << current(btDeclared,
+                   tuple("00:00.000", bt("hot")) + tuple("00:01.000", bt(""))
+                       + tuple("00:02.000", bt(" 12.5 ")))
         << QStringLiteral("BT:1[0=0,2000=12.5];Note:4[2000=End]") << true;
     QTest::newRow("non-finite numbers read as 0")
-        << current(btDeclared, tuple("00:00.000", bt("1e999")) + tuple("00:01.000", bt("nan"))
-                                   + tuple("00:02.000", bt("-inf")))
+        << current(btDeclared,
+                   tuple("00:00.000", bt("1e999")) + tuple("00:01.000", bt("nan"))
+                       + tuple("00:02.000", bt("-inf")))
         << QStringLiteral("BT:1[0=0,1000=0,2000=0];Note:4[2000=End]") << true;
-    QTest::newRow("undeclared series skipped")
-        << current(btDeclared, tuple("00:00.000", "<temperature series=\"ET\">1<b/></temperature>"
-                                                  + bt("2")))
-        << QStringLiteral("BT:1[0=2];Note:4[0=End]") << true;
+    QTest::newRow("undeclared series skipped") << current(
+        btDeclared, tuple("00:00.000", "<temperature series=\"ET\">1<b/></temperature>" + bt("2")))
+                                               << QStringLiteral("BT:1[0=2];Note:4[0=End]") << true;
     QTest::newRow("annotation series ignored")
-        << current(btDeclared, tuple("00:00.500", "<annotation series=\"Other\">Fan</annotation>")
-                                   + tuple("00:01.000", bt("1")))
+        << current(btDeclared,
+                   tuple("00:00.500", "<annotation series=\"Other\">Fan</annotation>")
+                       + tuple("00:01.000", bt("1")))
         << QStringLiteral("BT:1[1000=1];Note:4[500=Fan,1000=End]") << true;
     QTest::newRow("End replaces a last note at the same time")
         << current(btDeclared, tuple("00:01.000", bt("1") + "<annotation>Drop</annotation>"))
@@ -244,17 +248,20 @@ void RoastLogTest::reads_data()
         << current(btDeclared, tuple("00:01.000", bt("1") + "<annotation>End</annotation>"))
         << QStringLiteral("BT:1[1000=1];Note:4[1000=End]") << true;
     QTest::newRow("other elements are scanned")
-        << current(btDeclared, "<extra>" + tuple("00:03.000", "<wrap>" + bt("7") + "</wrap>") + "</extra>")
+        << current(btDeclared,
+                   "<extra>" + tuple("00:03.000", "<wrap>" + bt("7") + "</wrap>") + "</extra>")
         << QStringLiteral("BT:1[3000=7];Note:4[3000=End]") << true;
     // The root's name is not checked: declarations and tuples count wherever
     // they stand.
-    QTest::newRow("other root element")
-        << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0><html><body><tempseries name=\"BT\"/>"
-                      "<roast><tuple><time>00:00.000</time>" + bt("300") + "</tuple></roast></body></html>")
-        << QStringLiteral("BT:1[0=300];Note:4[0=End]") << true;
+    QTest::newRow("other root element") << QByteArray(
+        "<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0><html><body><tempseries name=\"BT\"/>"
+        "<roast><tuple><time>00:00.000</time>"
+        + bt("300") + "</tuple></roast></body></html>")
+                                        << QStringLiteral("BT:1[0=300];Note:4[0=End]") << true;
     QTest::newRow("other document type")
         << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE html><html><tempseries name=\"BT\"/>"
-                      "<roast><tuple><time>00:01.000</time>" + bt("300") + "</tuple></roast></html>")
+                      "<roast><tuple><time>00:01.000</time>"
+                      + bt("300") + "</tuple></roast></html>")
         << QStringLiteral("BT:1[1000=300];Note:4[1000=End]") << true;
     QTest::newRow("internal entity expanded")
         << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0 [<!ENTITY c \"Charge\">]>"
@@ -264,17 +271,19 @@ void RoastLogTest::reads_data()
         << QStringLiteral("BT:1[];Note:4[500=Charge,1000=End]") << true;
 
     // Faults: what was read before stays, without the closing "End" note.
-    QTest::newRow("no document type") << QByteArray("<roastlog><roast/></roastlog>") << QString() << false;
+    QTest::newRow("no document type")
+        << QByteArray("<roastlog><roast/></roastlog>") << QString() << false;
     QTest::newRow("not XML") << QByteArray("BT,300\n") << QString() << false;
     QTest::newRow("empty") << QByteArray() << QString() << false;
-    QTest::newRow("error before roast")
-        << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0><roastlog><tempseries name=\"BT\"/><tempseries")
-        << QStringLiteral("BT:1[]") << false;
-    QTest::newRow("no roast element")
-        << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0><roastlog><tempseries name=\"BT\"/></roastlog>")
-        << QStringLiteral("BT:1[]") << false;
+    QTest::newRow("error before roast") << QByteArray(
+        "<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0><roastlog><tempseries name=\"BT\"/><tempseries")
+                                        << QStringLiteral("BT:1[]") << false;
+    QTest::newRow("no roast element") << QByteArray(
+        "<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0><roastlog><tempseries name=\"BT\"/></roastlog>")
+                                      << QStringLiteral("BT:1[]") << false;
     QTest::newRow("truncated in a tuple")
-        << current(btDeclared, tuple("00:00.000", bt("300")) + tuple("00:01.000", bt("310"))).left(200)
+        << current(btDeclared, tuple("00:00.000", bt("300")) + tuple("00:01.000", bt("310")))
+               .left(200)
         << QStringLiteral("BT:1[0=300];Note:4[]") << false;
     QTest::newRow("markup in a value")
         << current(btDeclared, tuple("00:00.000", bt("300")) + tuple("00:01.000", bt("3<x/>1")))
@@ -288,12 +297,12 @@ void RoastLogTest::reads_data()
     QTest::newRow("time beyond a day")
         << current(btDeclared, tuple("00:00.000", bt("300")) + tuple("999999999:00.000", bt("310")))
         << QStringLiteral("BT:1[0=300];Note:4[]") << false;
-    QTest::newRow("external entity not expanded")
-        << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0 [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>"
-                      "<roastlog><tempseries name=\"BT\"/><roast><tuple><time>00:00.000</time>"
-                      "<annotation>a&x;b</annotation></tuple><tuple><time>00:01.000</time></tuple>"
-                      "</roast></roastlog>")
-        << QStringLiteral("BT:1[];Note:4[0=ab,1000=End]") << true;
+    QTest::newRow("external entity not expanded") << QByteArray(
+        "<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0 [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>"
+        "<roastlog><tempseries name=\"BT\"/><roast><tuple><time>00:00.000</time>"
+        "<annotation>a&x;b</annotation></tuple><tuple><time>00:01.000</time></tuple>"
+        "</roast></roastlog>") << QStringLiteral("BT:1[];Note:4[0=ab,1000=End]")
+                                                  << true;
     QTest::newRow("entity expansion bomb")
         << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0 ["
                       "<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">"
@@ -332,16 +341,20 @@ void RoastLogTest::writes_data()
                                  << QStringList{QStringLiteral("00:00.000")};
     QTest::newRow("grid up to the last whole second")
         << QList<Measurement>{{0, 1}, {2999, 2}} << QList<Note>()
-        << QStringList{QStringLiteral("00:00.000"), QStringLiteral("00:01.000"), QStringLiteral("00:02.000")};
+        << QStringList{QStringLiteral("00:00.000"), QStringLiteral("00:01.000"),
+                       QStringLiteral("00:02.000")};
     QTest::newRow("note on a whole second joins its grid tuple")
         << QList<Measurement>{{0, 1}, {3000, 2}} << QList<Note>{{2000, QStringLiteral("A")}}
         << QStringList{QStringLiteral("00:00.000"), QStringLiteral("00:01.000"),
                        QStringLiteral("00:02.000"), QStringLiteral("00:03.000")};
     QTest::newRow("notes between and after the grid")
         << QList<Measurement>{{0, 1}, {1000, 2}}
-        << QList<Note>{{250, QStringLiteral("A")}, {999, QStringLiteral("B")}, {1500, QStringLiteral("C")}}
-        << QStringList{QStringLiteral("00:00.000"), QStringLiteral("00:00.250"), QStringLiteral("00:00.999"),
-                       QStringLiteral("00:01.000"), QStringLiteral("00:01.500")};
+        << QList<Note>{{250, QStringLiteral("A")},
+                       {999, QStringLiteral("B")},
+                       {1500, QStringLiteral("C")}}
+        << QStringList{QStringLiteral("00:00.000"), QStringLiteral("00:00.250"),
+                       QStringLiteral("00:00.999"), QStringLiteral("00:01.000"),
+                       QStringLiteral("00:01.500")};
 }
 
 void RoastLogTest::writes()
@@ -369,7 +382,8 @@ void RoastLogTest::writes()
     QStringList written;
     QXmlStreamReader xml(document);
     while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("time")) {
+        if (xml.readNext() == QXmlStreamReader::StartElement
+            && xml.name() == QLatin1String("time")) {
             written.append(xml.readElementText());
         }
     }
@@ -394,9 +408,8 @@ void RoastLogTest::roundTrips_data()
         << QList<Note>{{500, QStringLiteral("bell\x07 and nul") + QChar(0) + QStringLiteral("!")},
                        {1000, QString(QChar(0x1B))}}
         << QList<Note>{{500, QStringLiteral("bell and nul!")}};
-    QTest::newRow("carriage return")
-        << QList<Note>{{500, QStringLiteral("a\r\nb\rc")}}
-        << QList<Note>{{500, QStringLiteral("a\r\nb\rc")}};
+    QTest::newRow("carriage return") << QList<Note>{{500, QStringLiteral("a\r\nb\rc")}}
+                                     << QList<Note>{{500, QStringLiteral("a\r\nb\rc")}};
 }
 
 void RoastLogTest::roundTrips()
@@ -456,14 +469,13 @@ void RoastLogTest::roundTrips()
 
 void RoastLogTest::olderFormatRoundTrip()
 {
-    const QByteArray older =
-        "<?xml version=\"1.0\"?><!DOCTYPE roastlog><roastlog><roast>"
-        "<tuple><time>00:00.000</time><temperature>300</temperature></tuple>"
-        "<tuple><time>00:00.400</time><temperature>302</temperature>"
-        "<annotation>Charge &amp; go</annotation></tuple>"
-        "<tuple><time>00:01.000</time><temperature>305.5</temperature></tuple>"
-        "<tuple><time>00:02.000</time><temperature>311</temperature></tuple>"
-        "</roast></roastlog>";
+    const QByteArray older = "<?xml version=\"1.0\"?><!DOCTYPE roastlog><roastlog><roast>"
+                             "<tuple><time>00:00.000</time><temperature>300</temperature></tuple>"
+                             "<tuple><time>00:00.400</time><temperature>302</temperature>"
+                             "<annotation>Charge &amp; go</annotation></tuple>"
+                             "<tuple><time>00:01.000</time><temperature>305.5</temperature></tuple>"
+                             "<tuple><time>00:02.000</time><temperature>311</temperature></tuple>"
+                             "</roast></roastlog>";
     Batch first;
     load(first, older);
     const QString read = QStringLiteral("Bean:1[0=300,400=302,1000=305.5,2000=311];"
@@ -472,7 +484,8 @@ void RoastLogTest::olderFormatRoundTrip()
 
     // Saved again it is a current document that reads back the same.
     const QByteArray written = first.serialize();
-    QVERIFY(written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE roastlog3.0>\n"));
+    QVERIFY(
+        written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE roastlog3.0>\n"));
     QVERIFY(written.contains("<tempseries name=\"Bean\"/>"));
     QVERIFY(written.contains("<noteseries name=\"Note\"/>"));
     Batch second;
@@ -506,7 +519,7 @@ void RoastLogTest::truncatedDocumentsKeepWhatCameBefore()
 
     const QByteArray closing = "</roastlog>";
     const qsizetype end = document.lastIndexOf(closing) + closing.size();
-    for (qsizetype length = 0; length < end; length += length > end - 40 ? 1 : 7) {
+    for (qsizetype length = 0; length<end; length += length> end - 40 ? 1 : 7) {
         Batch cut;
         QSignalSpy loaded(&cut, &Batch::batchLoaded);
         load(cut, document.left(length));
@@ -555,7 +568,8 @@ void RoastLogTest::nonFiniteValuesAreWrittenEmpty()
     Batch loaded;
     load(loaded, document);
     QCOMPARE(summary(loaded), QStringLiteral("BT:1[0=1e+300,3000=4.94066e-324];Note:4[3000=End]"));
-    QCOMPARE(qobject_cast<ValueColumn*>(loaded.getColumn(0))->measurements().constLast().value, 5e-324);
+    QCOMPARE(qobject_cast<ValueColumn*>(loaded.getColumn(0))->measurements().constLast().value,
+             5e-324);
 }
 
 void RoastLogTest::loadingKeepsRemovedColumnsAlive()
@@ -638,8 +652,14 @@ void RoastLogTest::valueTexts()
 // The writer's shortest texts read back as exactly the numbers written.
 void RoastLogTest::valueTextsOfWrittenNumbers()
 {
-    const double numbers[] = {0.0, 0.1, 1.0 / 3.0, 212.00000000000003, -459.67,
-                              5e-324, 1.7976931348623157e308, 123456789.123456789};
+    const double numbers[] = {0.0,
+                              0.1,
+                              1.0 / 3.0,
+                              212.00000000000003,
+                              -459.67,
+                              5e-324,
+                              1.7976931348623157e308,
+                              123456789.123456789};
     for (const double number : numbers) {
         const QString text = QString::number(number, 'g', QLocale::FloatingPointShortest);
         const double read = RoastLogReader::parseValue(text);

@@ -100,11 +100,10 @@ Plot plotOf(const GraphWidget& widget)
     }
     for (int v = plot.valueMin; widget.valueInterval() > 0 && v <= plot.valueMax;
          v += widget.valueInterval()) {
-        plot.yLabelWidth = std::max(plot.yLabelWidth,
-                                    textBounds(widget, valueFlags, QString::number(v)).width());
+        plot.yLabelWidth =
+            std::max(plot.yLabelWidth, textBounds(widget, valueFlags, QString::number(v)).width());
     }
-    const int halfTop =
-        textBounds(widget, valueFlags, QString::number(plot.valueMax)).height() / 2;
+    const int halfTop = textBounds(widget, valueFlags, QString::number(plot.valueMax)).height() / 2;
     const int lastWidth =
         textBounds(widget, timeFlags, QString::number(plot.duration / 60)).width();
     plot.left = plot.yLabelWidth + 4;
@@ -134,13 +133,13 @@ double coverage(const QImage& image, int x, int y, const QColor& background, con
     const double dr = color.red() - background.red();
     const double dg = color.green() - background.green();
     const double db = color.blue() - background.blue();
-    const double share = ((pixel.red() - background.red()) * dr
-                          + (pixel.green() - background.green()) * dg
-                          + (pixel.blue() - background.blue()) * db)
-                         / (dr * dr + dg * dg + db * db);
-    const QColor blend = QColor::fromRgbF(
-        float(background.redF() + share * dr / 255), float(background.greenF() + share * dg / 255),
-        float(background.blueF() + share * db / 255));
+    const double share =
+        ((pixel.red() - background.red()) * dr + (pixel.green() - background.green()) * dg
+         + (pixel.blue() - background.blue()) * db)
+        / (dr * dr + dg * dg + db * db);
+    const QColor blend = QColor::fromRgbF(float(background.redF() + share * dr / 255),
+                                          float(background.greenF() + share * dg / 255),
+                                          float(background.blueF() + share * db / 255));
     if (share <= 0 || distance(pixel, blend) > 12)
         return 0.0;
     return std::min(share, 1.0);
@@ -148,8 +147,8 @@ double coverage(const QImage& image, int x, int y, const QColor& background, con
 
 // True when a pixel of this colour lies within `reach` pixels of (x, y):
 // antialiased one-pixel lines on whole coordinates spread over two pixels.
-bool tinted(const QImage& image, double x, double y, const QColor& background,
-            const QColor& color, int reach = 1)
+bool tinted(const QImage& image, double x, double y, const QColor& background, const QColor& color,
+            int reach = 1)
 {
     for (int dx = -reach; dx <= reach; ++dx)
         for (int dy = -reach; dy <= reach; ++dy)
@@ -332,8 +331,8 @@ void GraphTest::modelEmitsOnlyChanges()
         model.setModel(nullptr);
         model.setPenWidth(1.0);
     }
-    for (QSignalSpy* once : {&duration, &interval, &recording, &recordingTime, &radius, &notes,
-                             &type, &translation})
+    for (QSignalSpy* once :
+         {&duration, &interval, &recording, &recordingTime, &radius, &notes, &type, &translation})
         QCOMPARE(once->count(), 1);
     QCOMPARE(modelSpy.count(), 2);
     QCOMPARE(pen.count(), 2);
@@ -482,12 +481,12 @@ void GraphTest::seriesColoursOverlapAndClipping()
 {
     TestBatch live;
     ValueColumn* bean = live.addSeries(QStringLiteral("Bean"), Series_Temperature, liveColor);
-    ValueColumn* rate = live.addSeries(QStringLiteral("Rate"), Series_RelativeTemperature,
-                                       QColor(255, 0, 255));
+    ValueColumn* rate =
+        live.addSeries(QStringLiteral("Rate"), Series_RelativeTemperature, QColor(255, 0, 255));
     ValueColumn* hot = live.addSeries(QStringLiteral("Hot"), Series_Temperature, controlColor);
     TestBatch reference;
-    ValueColumn* old = reference.addSeries(QStringLiteral("Bean"), Series_Temperature,
-                                           referenceColor);
+    ValueColumn* old =
+        reference.addSeries(QStringLiteral("Bean"), Series_Temperature, referenceColor);
     MultiBatchModel batches;
     batches.addBatch(&live.batch);
     batches.addBatch(&reference.batch);
@@ -627,8 +626,8 @@ void GraphTest::noteBoxesStackAndDots()
     const QRect left = noteBox(widget, plot, 1000, charge);
     QCOMPARE(left.left(), plot.left);
     QVERIFY(boxOutlined(image, left, background, liveColor));
-    QVERIFY(boxOutlined(image, noteBox(widget, plot, 1100000, QStringLiteral("Late")),
-                        background, liveColor));
+    QVERIFY(boxOutlined(image, noteBox(widget, plot, 1100000, QStringLiteral("Late")), background,
+                        liveColor));
 
     // Each note's text is in its box, and its dot sits on the curve, wider
     // than the curve's own line.
@@ -697,8 +696,10 @@ void GraphTest::degenerateSettings_data()
     QTest::newRow("absent settings") << true << 0 << 0 << 0 << 0 << 0 << false << false;
     QTest::newRow("zero duration") << false << 0 << 120 << 0 << 500 << 100 << false << false;
     QTest::newRow("empty value range") << false << 1200 << 120 << 300 << 300 << 0 << false << true;
-    QTest::newRow("reversed value range") << false << 1200 << 120 << 500 << 0 << 100 << true << true;
-    QTest::newRow("negative intervals") << false << 1200 << -120 << 0 << 500 << -100 << true << true;
+    QTest::newRow("reversed value range")
+        << false << 1200 << 120 << 500 << 0 << 100 << true << true;
+    QTest::newRow("negative intervals")
+        << false << 1200 << -120 << 0 << 500 << -100 << true << true;
 }
 
 void GraphTest::degenerateSettings()
@@ -721,8 +722,8 @@ void GraphTest::degenerateSettings()
     notes->input(Note{300000, QStringLiteral("Yellow")});
     notes->input(Note{300500, QStringLiteral("Yellow")});
     TestBatch reference;
-    fill(reference.addSeries(QStringLiteral("Bean"), Series_Temperature, referenceColor), 0,
-         600000, 150.0);
+    fill(reference.addSeries(QStringLiteral("Bean"), Series_Temperature, referenceColor), 0, 600000,
+         150.0);
     MultiBatchModel batches;
     batches.addBatch(&live.batch);
     batches.addBatch(&reference.batch);

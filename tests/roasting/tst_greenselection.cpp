@@ -124,13 +124,20 @@ void GreenSelectionTest::fill_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<double>("total");
 
-    QTest::newRow("previous batch") << true << "{30,12}" << "{4.5,10}" << 3 << 14.5;
-    QTest::newRow("coffee out of stock") << true << "{12,99}" << "{4.5,10}" << 1 << 0.0;
-    QTest::newRow("blank item") << true << "" << "" << 1 << 0.0;
-    QTest::newRow("no previous batch") << true << "{}" << "{}" << 1 << 0.0;
-    QTest::newRow("reply not arrived") << false << "{12}" << "{4}" << 1 << 0.0;
-    QTest::newRow("fewer weights") << true << "{12,7}" << "{4}" << 3 << 4.0;
-    QTest::newRow("weight not a number") << true << "{12}" << "{x}" << 2 << 0.0;
+    QTest::newRow("previous batch") << true << "{30,12}"
+                                    << "{4.5,10}" << 3 << 14.5;
+    QTest::newRow("coffee out of stock") << true << "{12,99}"
+                                         << "{4.5,10}" << 1 << 0.0;
+    QTest::newRow("blank item") << true << ""
+                                << "" << 1 << 0.0;
+    QTest::newRow("no previous batch") << true << "{}"
+                                       << "{}" << 1 << 0.0;
+    QTest::newRow("reply not arrived") << false << "{12}"
+                                       << "{4}" << 1 << 0.0;
+    QTest::newRow("fewer weights") << true << "{12,7}"
+                                   << "{4}" << 3 << 4.0;
+    QTest::newRow("weight not a number") << true << "{12}"
+                                         << "{x}" << 2 << 0.0;
 }
 
 void GreenSelectionTest::fill()
@@ -223,14 +230,18 @@ void GreenSelectionTest::selectionData_data()
     QTest::addColumn<QString>("idArray");
     QTest::addColumn<QString>("weightArray");
 
-    QTest::newRow("same coffee twice") << QVariantList{12, 12} << QVariantList{10, 5}
-                                       << IdWeightMap{{12, 15}} << "{12}" << "{15}";
+    QTest::newRow("same coffee twice")
+        << QVariantList{12, 12} << QVariantList{10, 5} << IdWeightMap{{12, 15}} << "{12}"
+        << "{15}";
     QTest::newRow("zero weight left out") << QVariantList{30, 12, 7} << QVariantList{2.5, 0, 1}
-                                          << IdWeightMap{{7, 1}, {30, 2.5}} << "{7,30}" << "{1,2.5}";
-    QTest::newRow("typed text counts 0") << QVariantList{12, 7} << QVariantList{"x", "4"}
-                                         << IdWeightMap{{7, 4}} << "{7}" << "{4}";
-    QTest::newRow("row without coffee left out") << QVariantList{QVariant(), 7} << QVariantList{3, 4}
-                                                 << IdWeightMap{{7, 4}} << "{7}" << "{4}";
+                                          << IdWeightMap{{7, 1}, {30, 2.5}} << "{7,30}"
+                                          << "{1,2.5}";
+    QTest::newRow("typed text counts 0")
+        << QVariantList{12, 7} << QVariantList{"x", "4"} << IdWeightMap{{7, 4}} << "{7}"
+        << "{4}";
+    QTest::newRow("row without coffee left out")
+        << QVariantList{QVariant(), 7} << QVariantList{3, 4} << IdWeightMap{{7, 4}} << "{7}"
+        << "{4}";
 }
 
 void GreenSelectionTest::selectionData()
@@ -260,18 +271,19 @@ void GreenSelectionTest::missingInput_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("complete") << QVariantList{12, 7} << QVariantList{"10", 2.5} << QString();
-    QTest::newRow("no coffee at all") << QVariantList{} << QVariantList{}
-                                      << "Choose the green coffees of the batch.";
-    QTest::newRow("abandoned choice ignored") << QVariantList{12, QVariant()} << QVariantList{"10", 0}
-                                              << QString();
-    QTest::newRow("only an abandoned choice") << QVariantList{QVariant()} << QVariantList{0}
-                                              << "Choose the green coffees of the batch.";
-    QTest::newRow("weight without coffee") << QVariantList{12, QVariant()} << QVariantList{"10", "4"}
-                                           << "Row 2 has a weight but no coffee.";
+    QTest::newRow("no coffee at all")
+        << QVariantList{} << QVariantList{} << "Choose the green coffees of the batch.";
+    QTest::newRow("abandoned choice ignored")
+        << QVariantList{12, QVariant()} << QVariantList{"10", 0} << QString();
+    QTest::newRow("only an abandoned choice")
+        << QVariantList{QVariant()} << QVariantList{0} << "Choose the green coffees of the batch.";
+    QTest::newRow("weight without coffee")
+        << QVariantList{12, QVariant()} << QVariantList{"10", "4"}
+        << "Row 2 has a weight but no coffee.";
     QTest::newRow("no weight yet") << QVariantList{12, 7} << QVariantList{"10", 0}
                                    << "Enter a weight above 0 for Brazil Cerrado (7).";
-    QTest::newRow("weight not a number") << QVariantList{12} << QVariantList{"ten"}
-                                         << "Enter a weight above 0 for Kenya AA (12).";
+    QTest::newRow("weight not a number")
+        << QVariantList{12} << QVariantList{"ten"} << "Enter a weight above 0 for Kenya AA (12).";
     QTest::newRow("negative weight") << QVariantList{30} << QVariantList{"-2"}
                                      << "Enter a weight above 0 for Colombia Huila (30).";
 }

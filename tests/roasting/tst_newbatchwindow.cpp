@@ -296,11 +296,16 @@ void NewBatchWindowTest::lossFollowsWeights_data()
     QTest::addColumn<QString>("roasted");
     QTest::addColumn<QString>("loss");
 
-    QTest::newRow("no green weight") << QStringList{} << "8" << "";
-    QTest::newRow("no roasted weight") << QStringList{"10"} << "" << "100.00%";
-    QTest::newRow("roasted weight") << QStringList{"10"} << "8.5" << "15.00%";
-    QTest::newRow("two coffees") << QStringList{"6", "2"} << "6.8" << "15.00%";
-    QTest::newRow("roasted weight not a number") << QStringList{"10"} << "heavy" << "100.00%";
+    QTest::newRow("no green weight") << QStringList{} << "8"
+                                     << "";
+    QTest::newRow("no roasted weight") << QStringList{"10"} << ""
+                                       << "100.00%";
+    QTest::newRow("roasted weight") << QStringList{"10"} << "8.5"
+                                    << "15.00%";
+    QTest::newRow("two coffees") << QStringList{"6", "2"} << "6.8"
+                                 << "15.00%";
+    QTest::newRow("roasted weight not a number") << QStringList{"10"} << "heavy"
+                                                 << "100.00%";
 }
 
 void NewBatchWindowTest::lossFollowsWeights()
@@ -321,7 +326,8 @@ void NewBatchWindowTest::lossFollowsWeights()
     if (!weights.isEmpty()) {
         setRoastedWeight(window, "4");
         const double total = green(window)->totalWeight();
-        QCOMPARE(labelText(window, "loss"), QString("%1%").arg((total - 4) / total * 100, 0, 'f', 2));
+        QCOMPARE(labelText(window, "loss"),
+                 QString("%1%").arg((total - 4) / total * 100, 0, 'f', 2));
     }
 }
 
@@ -400,30 +406,41 @@ void NewBatchWindowTest::saveStoresTheBatch()
         "type = 'profile' AND note IS NULL");
     QVERIFY(fileId.isValid());
     QCOMPARE(count("SELECT count(*) FROM files"), 3);
-    const QByteArray stored = m_database->value(
-        QString("SELECT file FROM files WHERE id = %1").arg(fileId.toInt())).toByteArray();
+    const QByteArray stored =
+        m_database->value(QString("SELECT file FROM files WHERE id = %1").arg(fileId.toInt()))
+            .toByteArray();
     QCOMPARE(stored, makeBatch(754321, this)->serialize());
 
-    const QString row = QString(
-        "SELECT concat_ws('|', unroasted_id::text, unroasted_quantity::text, "
-        "unroasted_total_quantity, roasted_id, roasted_quantity, transaction_type, annotation, "
-        "machine, duration::text, approval, files::text, person) FROM roasting_log "
-        "WHERE time = '%1'").arg(timestamp);
+    const QString row =
+        QString(
+            "SELECT concat_ws('|', unroasted_id::text, unroasted_quantity::text, "
+            "unroasted_total_quantity, roasted_id, roasted_quantity, transaction_type, annotation, "
+            "machine, duration::text, approval, files::text, person) FROM roasting_log "
+            "WHERE time = '%1'")
+            .arg(timestamp);
     QCOMPARE(m_database->value(row).toString(),
              QString("{101,102}|{12,5.5}|17.5|201|14.2|ROAST|Even colour\nDrying 4:10|3|"
-                     "00:12:34.321|f|{%1}|Beatrice").arg(fileId.toInt()));
+                     "00:12:34.321|f|{%1}|Beatrice")
+                 .arg(fileId.toInt()));
     QCOMPARE(count("SELECT count(*) FROM roasting_log"), 4);
 
     QCOMPARE(m_database->column(QString("SELECT concat_ws('|', item, quantity, person) FROM use "
-                                        "WHERE time = '%1' ORDER BY item").arg(timestamp)),
+                                        "WHERE time = '%1' ORDER BY item")
+                                    .arg(timestamp)),
              QVariantList({"101|12|Beatrice", "102|5.5|Beatrice"}));
-    QCOMPARE(m_database->column("SELECT quantity FROM items WHERE id IN (101, 102, 103) "
-                                "ORDER BY id").size(), 3);
+    QCOMPARE(m_database
+                 ->column("SELECT quantity FROM items WHERE id IN (101, 102, 103) "
+                          "ORDER BY id")
+                 .size(),
+             3);
     QCOMPARE(m_database->value("SELECT quantity FROM items WHERE id = 101").toDouble(), 138.0);
     QCOMPARE(m_database->value("SELECT quantity FROM items WHERE id = 102").toDouble(), 60.5);
     QCOMPARE(m_database->value("SELECT quantity FROM items WHERE id = 103").toDouble(), 0.0);
-    QCOMPARE(m_database->value(QString("SELECT concat_ws('|', item, files::text) FROM item_files "
-                                       "WHERE time = '%1'").arg(timestamp)).toString(),
+    QCOMPARE(m_database
+                 ->value(QString("SELECT concat_ws('|', item, files::text) FROM item_files "
+                                 "WHERE time = '%1'")
+                             .arg(timestamp))
+                 .toString(),
              QString("201|{%1}").arg(fileId.toInt()));
 
     // The next batch of the item starts from this one, with its plan.
@@ -453,9 +470,12 @@ void NewBatchWindowTest::longBatchesSaveTheirDuration()
     QPointer<NewBatchWindow> window = completeWindow(timestamp, duration);
     clickButton(window, "Save");
     QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 20000);
-    QCOMPARE(m_database->value(QString("SELECT duration::text FROM roasting_log WHERE time = '%1'")
-                                   .arg(timestamp)).toString(),
-             stored);
+    QCOMPARE(
+        m_database
+            ->value(
+                QString("SELECT duration::text FROM roasting_log WHERE time = '%1'").arg(timestamp))
+            .toString(),
+        stored);
 }
 
 void NewBatchWindowTest::saveSaysWhatIsMissing_data()
@@ -463,19 +483,25 @@ void NewBatchWindowTest::saveSaysWhatIsMissing_data()
     QTest::addColumn<QString>("situation");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("nothing roasted") << "unregistered"
-                                     << "Choose \"Load Profile\" or \"No Profile\", then roast the batch.";
-    QTest::newRow("batch not ended") << "registered" << "End the batch on the roaster before saving.";
+    QTest::newRow("nothing roasted")
+        << "unregistered"
+        << "Choose \"Load Profile\" or \"No Profile\", then roast the batch.";
+    QTest::newRow("batch not ended") << "registered"
+                                     << "End the batch on the roaster before saving.";
     QTest::newRow("no start time") << "no timestamp"
                                    << "The batch has no start time: it was started before this "
                                       "window was waiting for it.";
-    QTest::newRow("no roasted item") << "blank item" << "Choose the roasted coffee.";
-    QTest::newRow("no green coffee") << "no green" << "Choose the green coffees of the batch.";
+    QTest::newRow("no roasted item") << "blank item"
+                                     << "Choose the roasted coffee.";
+    QTest::newRow("no green coffee") << "no green"
+                                     << "Choose the green coffees of the batch.";
     QTest::newRow("coffee without weight") << "zero weight"
                                            << "Enter a weight above 0 for Kenya AA (101).";
-    QTest::newRow("weight without coffee") << "no coffee" << "Row 3 has a weight but no coffee.";
+    QTest::newRow("weight without coffee") << "no coffee"
+                                           << "Row 3 has a weight but no coffee.";
     QTest::newRow("roasted weight not a number")
-        << "roasted text" << "The roasted weight must be a number of at least 0.";
+        << "roasted text"
+        << "The roasted weight must be a number of at least 0.";
 }
 
 void NewBatchWindowTest::saveSaysWhatIsMissing()
@@ -528,7 +554,8 @@ void NewBatchWindowTest::saveIsSentOnce()
     save->click();
     QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 20000);
     QVERIFY(flushStorage());
-    QCOMPARE(count(QString("SELECT count(*) FROM roasting_log WHERE time = '%1'").arg(timestamp)), 1);
+    QCOMPARE(count(QString("SELECT count(*) FROM roasting_log WHERE time = '%1'").arg(timestamp)),
+             1);
     QCOMPARE(count("SELECT count(*) FROM files"), 3);
 }
 

@@ -82,17 +82,28 @@ void NewBatchWindowOutageTest::saveSurvivesTheDatabaseGoingAway()
     save->click();
     QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 60000);
 
-    QCOMPARE(database.value(QString("SELECT count(*) FROM roasting_log WHERE time = '%1'")
-                                .arg(timestamp)).toInt(), 1);
-    QCOMPARE(database.value(QString("SELECT concat_ws('|', unroasted_id::text, "
-                                    "unroasted_quantity::text, roasted_quantity, annotation, "
-                                    "duration::text) FROM roasting_log WHERE time = '%1'")
-                                .arg(timestamp)).toString(),
+    QCOMPARE(
+        database
+            .value(QString("SELECT count(*) FROM roasting_log WHERE time = '%1'").arg(timestamp))
+            .toInt(),
+        1);
+    QCOMPARE(database
+                 .value(QString("SELECT concat_ws('|', unroasted_id::text, "
+                                "unroasted_quantity::text, roasted_quantity, annotation, "
+                                "duration::text) FROM roasting_log WHERE time = '%1'")
+                            .arg(timestamp))
+                 .toString(),
              QString("{101,102}|{10,6}|13.5|Roasted during the outage|01:02:00"));
-    QCOMPARE(database.value(QString("SELECT count(*) FROM files WHERE name = '%1 House Blend'")
-                                .arg(timestamp)).toInt(), 1);
-    QCOMPARE(database.value(QString("SELECT count(*) FROM item_files WHERE time = '%1'")
-                                .arg(timestamp)).toInt(), 1);
+    QCOMPARE(
+        database
+            .value(
+                QString("SELECT count(*) FROM files WHERE name = '%1 House Blend'").arg(timestamp))
+            .toInt(),
+        1);
+    QCOMPARE(
+        database.value(QString("SELECT count(*) FROM item_files WHERE time = '%1'").arg(timestamp))
+            .toInt(),
+        1);
     QCOMPARE(database.value("SELECT quantity FROM items WHERE id = 102").toDouble(), 60.0);
 }
 

@@ -139,13 +139,15 @@ void NewBatchWindowSampleTest::addsRowsTheBatchWindowOffersOnce()
         const ScriptRun result = runScript(clusterDirectory());
         QVERIFY2(result.exitCode == 0, qPrintable(result.output));
     }
-    QCOMPARE(column(database, "SELECT concat_ws('|', name, quantity, "
-                              "(SELECT conversion FROM lb_bag_conversion WHERE item = id)) "
-                              "FROM coffees ORDER BY name"),
+    QCOMPARE(column(database,
+                    "SELECT concat_ws('|', name, quantity, "
+                    "(SELECT conversion FROM lb_bag_conversion WHERE item = id)) "
+                    "FROM coffees ORDER BY name"),
              (QStringList{"Sample Brazil Cerrado|132|132", "Sample Kenya AA|132|132"}));
     QCOMPARE(column(database, "SELECT count(*) FROM purchase"), QStringList{"2"});
-    QCOMPARE(column(database, "SELECT name FROM items WHERE id IN (SELECT item FROM "
-                              "current_items) ORDER BY name"),
+    QCOMPARE(column(database,
+                    "SELECT name FROM items WHERE id IN (SELECT item FROM "
+                    "current_items) ORDER BY name"),
              (QStringList{"Sample Espresso", "Sample House Blend"}));
 
     // A batch window on this database offers them.

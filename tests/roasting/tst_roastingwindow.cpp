@@ -3,8 +3,8 @@
 
 #include "acquisition/Roaster.h"
 #include "batch/Batch.h"
-#include "batch/MultiBatchModel.h"
 #include "batch/BatchColumn.h"
+#include "batch/MultiBatchModel.h"
 #include "batch/ValueColumn.h"
 #include "roasting/EmptyDisplay.h"
 #include "roasting/GraphWidget.h"
@@ -18,8 +18,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTableView>
 
@@ -81,7 +81,8 @@ QList<QSplitter*> splittersOf(RoastingWindow* window)
 {
     auto* central = qobject_cast<QSplitter*>(window->centralWidget());
     auto* indicators = qobject_cast<QSplitter*>(central->widget(0));
-    QSplitter* dataViews = central->widget(1)->findChild<QSplitter*>(QString(), Qt::FindDirectChildrenOnly);
+    QSplitter* dataViews =
+        central->widget(1)->findChild<QSplitter*>(QString(), Qt::FindDirectChildrenOnly);
     auto* graphs = qobject_cast<QSplitter*>(dataViews->widget(1));
     return {central, indicators, dataViews, graphs};
 }
@@ -151,8 +152,9 @@ void RoastingWindowTest::layoutFollowsTheRoaster()
     for (QPushButton* button : splitters.at(0)->widget(1)->findChildren<QPushButton*>()) {
         buttons.append(button->text());
     }
-    QCOMPARE(buttons, (QStringList{QStringLiteral("Start Batch"), QStringLiteral("End Batch"),
-                                   QStringLiteral("First Crack")}));
+    QCOMPARE(buttons,
+             (QStringList{QStringLiteral("Start Batch"), QStringLiteral("End Batch"),
+                          QStringLiteral("First Crack")}));
 }
 
 void RoastingWindowTest::menusAndShortcuts()
@@ -176,20 +178,23 @@ void RoastingWindowTest::menusAndShortcuts()
     QCOMPARE(entry(file, "&Quit")->shortcut(), QKeySequence(QKeySequence::Quit));
 
     QMenu* batch = menuNamed(window.get(), QStringLiteral("&Batch"));
-    QCOMPARE(entries(batch), (QStringList{"&New Batch", "-", "Start Batch", "Stop Batch", "-", "Clear"}));
+    QCOMPARE(entries(batch),
+             (QStringList{"&New Batch", "-", "Start Batch", "Stop Batch", "-", "Clear"}));
     QCOMPARE(entry(batch, "&New Batch")->shortcut(), QKeySequence(QKeySequence::New));
     QCOMPARE(entry(batch, "Start Batch")->shortcut(), QKeySequence());
     QCOMPARE(entry(batch, "Clear")->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
 
     QMenu* tools = menuNamed(window.get(), QStringLiteral("&Tools"));
     QCOMPARE(entries(tools), (QStringList{"Immediate Translation", "Reset Translation"}));
-    QCOMPARE(entry(tools, "Immediate Translation")->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
+    QCOMPARE(entry(tools, "Immediate Translation")->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+T")));
     QCOMPARE(entry(tools, "Reset Translation")->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
 
     QMenu* settings = menuNamed(window.get(), QStringLiteral("&Settings"));
     QCOMPARE(entries(settings), (QStringList{"Table &Resolution", "Temperature Units"}));
     QCOMPARE(entries(menuNamed(window.get(), QStringLiteral("Table &Resolution"))),
-             (QStringList{"1 second", "5 seconds", "10 seconds", "15 seconds", "30 seconds", "1 minute"}));
+             (QStringList{"1 second", "5 seconds", "10 seconds", "15 seconds", "30 seconds",
+                          "1 minute"}));
     QMenu* units = menuNamed(window.get(), QStringLiteral("Temperature Units"));
     QCOMPARE(entries(units), (QStringList{"C", "F"}));
     QVERIFY(!entry(units, "C")->isCheckable());
@@ -307,7 +312,8 @@ void RoastingWindowTest::columnWidths()
     settings.endGroup();
 
     // A stored 0 reads as the default width too.
-    settings.setValue(QStringLiteral("RoastingWindow/%1/tableColumnWidths/2").arg(m_fixture.key), 0);
+    settings.setValue(QStringLiteral("RoastingWindow/%1/tableColumnWidths/2").arg(m_fixture.key),
+                      0);
     roaster = new Roaster(m_fixture.key);
     std::unique_ptr<RoastingWindow> reopened(new RoastingWindow(roaster));
     table = reopened->findChild<QTableView*>();
@@ -316,7 +322,9 @@ void RoastingWindowTest::columnWidths()
     QCOMPARE(table->columnWidth(2), 80);
 
     // New columns, from a loaded profile, get their stored or default widths.
-    settings.setValue(QStringLiteral("RoastingWindow/%1/tableColumnWidths/%2").arg(m_fixture.key).arg(columns), 55);
+    settings.setValue(
+        QStringLiteral("RoastingWindow/%1/tableColumnWidths/%2").arg(m_fixture.key).arg(columns),
+        55);
     loadReference(roaster, QStringLiteral("plan.xml"));
     QCOMPARE(table->columnWidth(columns), 55);
     QCOMPARE(table->columnWidth(columns + 1), 80);
@@ -357,7 +365,8 @@ void RoastingWindowTest::tableFollowsTheNewestRowOncePerPass()
     QCOMPARE(model->timeForRow(newest), 600000);
     QVERIFY(newest < model->rowCount() - 5);
     const int middleRow = table->rowAt(table->viewport()->height() / 2);
-    QVERIFY2(qAbs(middleRow - newest) <= 1, qPrintable(QStringLiteral("row %1 in the middle").arg(middleRow)));
+    QVERIFY2(qAbs(middleRow - newest) <= 1,
+             qPrintable(QStringLiteral("row %1 in the middle").arg(middleRow)));
 }
 
 void RoastingWindowTest::closingKeepsTheRoasterForOtherWindows()

@@ -13,8 +13,8 @@
 
 #include <QBuffer>
 #include <QScrollArea>
-#include <QSplitter>
 #include <QSignalSpy>
+#include <QSplitter>
 
 #include <algorithm>
 #include <memory>
@@ -214,8 +214,8 @@ void TimerIndicatorTest::displayBeforeAnyBatch()
     const TimerParts parts = partsOf(display.get());
     QCOMPARE(parts.strips.size(), 4);
     QCOMPARE(parts.batchTimer->text(), QStringLiteral("00:00"));
-    for (const char* toolTip : {"Profile translation", "Expected end time", "Expected time remaining",
-                                "Cooling timer"}) {
+    for (const char* toolTip :
+         {"Profile translation", "Expected end time", "Expected time remaining", "Cooling timer"}) {
         QCOMPARE(stripText(parts, QLatin1String(toolTip)), QStringLiteral("00:00"));
     }
     const QList<AuxLabel*> labels = display->findChildren<AuxLabel*>();

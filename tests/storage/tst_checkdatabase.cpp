@@ -62,9 +62,10 @@ bool CheckDatabaseTest::logFeatureWrites()
 {
     const QStringList statements = {
         QStringLiteral("CREATE TABLE feature_writes (n serial, entry text)"),
-        QStringLiteral("CREATE FUNCTION log_feature_write() RETURNS trigger AS $$ BEGIN "
-                       "INSERT INTO feature_writes (entry) VALUES (NEW.feature || ' ' || NEW.version); "
-                       "RETURN NEW; END; $$ LANGUAGE plpgsql"),
+        QStringLiteral(
+            "CREATE FUNCTION log_feature_write() RETURNS trigger AS $$ BEGIN "
+            "INSERT INTO feature_writes (entry) VALUES (NEW.feature || ' ' || NEW.version); "
+            "RETURN NEW; END; $$ LANGUAGE plpgsql"),
         QStringLiteral("CREATE TRIGGER log_feature_write AFTER INSERT OR UPDATE ON marvokfeatures "
                        "FOR EACH ROW EXECUTE PROCEDURE log_feature_write()"),
     };
@@ -90,17 +91,42 @@ QStringList CheckDatabaseTest::names(const QString& statement)
 void CheckDatabaseTest::emptyDatabaseIsBuilt()
 {
     QVERIFY(check());
-    QCOMPARE(names(QStringLiteral(
-                 "SELECT feature || ' ' || enabled || ' ' || version FROM marvokfeatures ORDER BY feature")),
-             (QStringList{"base-features true 8", "sample-roasting true 1"}));
+    QCOMPARE(
+        names(QStringLiteral(
+            "SELECT feature || ' ' || enabled || ' ' || version FROM marvokfeatures ORDER BY feature")),
+        (QStringList{"base-features true 8", "sample-roasting true 1"}));
 
-    QStringList tables = {
-        "certifications", "coffee_sample_items", "coffees", "cupping_samples", "cupping_sessions",
-        "cuppingform_t1", "cuppingforms", "current_items", "decaf_coffees", "files",
-        "inventory", "invoice_items", "invoices", "item_attributes", "item_files", "items",
-        "lb_bag_conversion", "loss", "machine", "make", "marvok_users", "marvokfeatures",
-        "purchase", "reminders", "roasting_log", "roasting_specification", "sale",
-        "sample_roast_profiles", "scheduled_roasts", "transactions", "use"};
+    QStringList tables = {"certifications",
+                          "coffee_sample_items",
+                          "coffees",
+                          "cupping_samples",
+                          "cupping_sessions",
+                          "cuppingform_t1",
+                          "cuppingforms",
+                          "current_items",
+                          "decaf_coffees",
+                          "files",
+                          "inventory",
+                          "invoice_items",
+                          "invoices",
+                          "item_attributes",
+                          "item_files",
+                          "items",
+                          "lb_bag_conversion",
+                          "loss",
+                          "machine",
+                          "make",
+                          "marvok_users",
+                          "marvokfeatures",
+                          "purchase",
+                          "reminders",
+                          "roasting_log",
+                          "roasting_specification",
+                          "sale",
+                          "sample_roast_profiles",
+                          "scheduled_roasts",
+                          "transactions",
+                          "use"};
     tables.sort();
     QCOMPARE(names(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = 'public' "
                                   "ORDER BY tablename COLLATE \"C\"")),
@@ -116,20 +142,20 @@ void CheckDatabaseTest::emptyDatabaseIsBuilt()
                 .contains(QStringLiteral("files_id_seq")));
     QVERIFY(names(QStringLiteral("SELECT sequencename FROM pg_sequences ORDER BY 1"))
                 .contains(QStringLiteral("items_id_seq")));
-    QCOMPARE(names(QStringLiteral(
-                 "SELECT proname || ':' || prokind::text FROM pg_proc "
-                 "WHERE pronamespace = 'public'::regnamespace ORDER BY proname")),
-             (QStringList{"add_inventory:f", "bags_in_stock:f", "item_history:f", "log_make:f",
-                          "log_make_update:f", "log_session_user:f", "log_use:f",
-                          "notify_invoices_changed:f", "notify_purchase_changed:f",
-                          "notify_reminders_changed:f", "notify_roasting_log_change:f",
-                          "notify_sale_changed:f", "notify_scheduled_roasts_changed:f",
-                          "notify_transactions_changed:f", "replace_inventory:f",
-                          "subtract_inventory:f", "time_range:f", "transaction_balance:a",
-                          "update_balance:f"}));
+    QCOMPARE(
+        names(QStringLiteral("SELECT proname || ':' || prokind::text FROM pg_proc "
+                             "WHERE pronamespace = 'public'::regnamespace ORDER BY proname")),
+        (QStringList{"add_inventory:f", "bags_in_stock:f", "item_history:f", "log_make:f",
+                     "log_make_update:f", "log_session_user:f", "log_use:f",
+                     "notify_invoices_changed:f", "notify_purchase_changed:f",
+                     "notify_reminders_changed:f", "notify_roasting_log_change:f",
+                     "notify_sale_changed:f", "notify_scheduled_roasts_changed:f",
+                     "notify_transactions_changed:f", "replace_inventory:f", "subtract_inventory:f",
+                     "time_range:f", "transaction_balance:a", "update_balance:f"}));
 
     QStringList triggers = {
-        "add_inventory_trigger purchase add_inventory", "add_inventory_trigger make add_inventory",
+        "add_inventory_trigger purchase add_inventory",
+        "add_inventory_trigger make add_inventory",
         "replace_inventory_trigger inventory replace_inventory",
         "subtract_inventory_trigger loss subtract_inventory",
         "subtract_inventory_trigger sale subtract_inventory",
@@ -142,52 +168,60 @@ void CheckDatabaseTest::emptyDatabaseIsBuilt()
         "nofify_invoices_changed invoices notify_invoices_changed",
         "notify_invoices_changed invoice_items notify_invoices_changed",
         "notify_reminders_changed reminders notify_reminders_changed"};
-    for (const char* table : {"inventory", "loss", "make", "purchase", "sale", "use", "roasting_log"}) {
+    for (const char* table :
+         {"inventory", "loss", "make", "purchase", "sale", "use", "roasting_log"}) {
         triggers.append(QStringLiteral("log_person %1 log_session_user").arg(QLatin1String(table)));
     }
-    for (const char* table : {"transactions", "inventory", "loss", "make", "purchase", "sale", "use"}) {
+    for (const char* table :
+         {"transactions", "inventory", "loss", "make", "purchase", "sale", "use"}) {
         triggers.append(QStringLiteral("notify_transactions_changed %1 notify_transactions_changed")
                             .arg(QLatin1String(table)));
     }
     triggers.sort();
-    QCOMPARE(names(QStringLiteral(
-                 "SELECT entry FROM (SELECT t.tgname || ' ' || c.relname || ' ' || p.proname AS entry "
-                 "FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
-                 "JOIN pg_proc p ON p.oid = t.tgfoid WHERE NOT t.tgisinternal) AS triggers "
-                 "ORDER BY entry COLLATE \"C\"")),
-             triggers);
-    QCOMPARE(names(QStringLiteral(
-                 "SELECT conname FROM pg_constraint WHERE connamespace = 'public'::regnamespace "
-                 "AND contype IN ('p', 'u', 'f') AND conrelid IN ('files'::regclass, 'items'::regclass,"
-                 " 'lb_bag_conversion'::regclass, 'roasting_log'::regclass, 'item_files'::regclass,"
-                 " 'transactions'::regclass) ORDER BY 1")),
-             (QStringList{"file_pkey", "item_files_item_fkey", "items_pkey",
-                          "lb_bag_conversion_item_key", "roasting_log_pkey",
-                          "transactions_item_fkey"}));
+    QCOMPARE(
+        names(QStringLiteral(
+            "SELECT entry FROM (SELECT t.tgname || ' ' || c.relname || ' ' || p.proname AS entry "
+            "FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+            "JOIN pg_proc p ON p.oid = t.tgfoid WHERE NOT t.tgisinternal) AS triggers "
+            "ORDER BY entry COLLATE \"C\"")),
+        triggers);
+    QCOMPARE(
+        names(QStringLiteral(
+            "SELECT conname FROM pg_constraint WHERE connamespace = 'public'::regnamespace "
+            "AND contype IN ('p', 'u', 'f') AND conrelid IN ('files'::regclass, 'items'::regclass,"
+            " 'lb_bag_conversion'::regclass, 'roasting_log'::regclass, 'item_files'::regclass,"
+            " 'transactions'::regclass) ORDER BY 1")),
+        (QStringList{"file_pkey", "item_files_item_fkey", "items_pkey",
+                     "lb_bag_conversion_item_key", "roasting_log_pkey", "transactions_item_fkey"}));
 }
 
 void CheckDatabaseTest::upgrades_data()
 {
     QTest::addColumn<QString>("setUp");
     QTest::addColumn<QStringList>("writes");
-    QTest::newRow("version 1") << QStringLiteral("UPDATE marvokfeatures SET version = 1 WHERE feature = 'base-features'")
-                               << QStringList{"base-features 1", "base-features 2", "base-features 4",
-                                              "base-features 5", "base-features 6", "base-features 7",
-                                              "base-features 8"};
-    QTest::newRow("version 2") << QStringLiteral("UPDATE marvokfeatures SET version = 2 WHERE feature = 'base-features'")
-                               << QStringList{"base-features 2", "base-features 4", "base-features 5",
-                                              "base-features 6", "base-features 7", "base-features 8"};
-    QTest::newRow("version 7") << QStringLiteral("UPDATE marvokfeatures SET version = 7 WHERE feature = 'base-features'")
+    QTest::newRow("version 1")
+        << QStringLiteral("UPDATE marvokfeatures SET version = 1 WHERE feature = 'base-features'")
+        << QStringList{"base-features 1", "base-features 2", "base-features 4", "base-features 5",
+                       "base-features 6", "base-features 7", "base-features 8"};
+    QTest::newRow("version 2") << QStringLiteral(
+        "UPDATE marvokfeatures SET version = 2 WHERE feature = 'base-features'")
+                               << QStringList{"base-features 2", "base-features 4",
+                                              "base-features 5", "base-features 6",
+                                              "base-features 7", "base-features 8"};
+    QTest::newRow("version 7") << QStringLiteral(
+        "UPDATE marvokfeatures SET version = 7 WHERE feature = 'base-features'")
                                << QStringList{"base-features 7", "base-features 8"};
     QTest::newRow("version 8") << QString() << QStringList{};
-    QTest::newRow("version 9") << QStringLiteral("UPDATE marvokfeatures SET version = 9 WHERE feature = 'base-features'")
+    QTest::newRow("version 9") << QStringLiteral(
+        "UPDATE marvokfeatures SET version = 9 WHERE feature = 'base-features'")
                                << QStringList{"base-features 9"};
-    QTest::newRow("no base row") << QStringLiteral("DELETE FROM marvokfeatures WHERE feature = 'base-features'")
-                                 << QStringList{"base-features 1", "base-features 2", "base-features 4",
-                                                "base-features 5", "base-features 6", "base-features 7",
-                                                "base-features 8"};
-    QTest::newRow("sample version 0") << QStringLiteral("UPDATE marvokfeatures SET version = 0 WHERE feature = 'sample-roasting'")
-                                      << QStringList{"sample-roasting 0"};
+    QTest::newRow("no base row")
+        << QStringLiteral("DELETE FROM marvokfeatures WHERE feature = 'base-features'")
+        << QStringList{"base-features 1", "base-features 2", "base-features 4", "base-features 5",
+                       "base-features 6", "base-features 7", "base-features 8"};
+    QTest::newRow("sample version 0")
+        << QStringLiteral("UPDATE marvokfeatures SET version = 0 WHERE feature = 'sample-roasting'")
+        << QStringList{"sample-roasting 0"};
 }
 
 void CheckDatabaseTest::upgrades()
@@ -208,8 +242,10 @@ void CheckDatabaseTest::versionTwoGainsLaterObjects()
     QVERIFY(check());
     const QStringList laterObjects = {
         QStringLiteral("DROP TRIGGER notify_roasting_log_change ON roasting_log"),
-        QStringLiteral("DROP TABLE reminders"), QStringLiteral("DROP TABLE roasting_specification"),
-        QStringLiteral("DROP TABLE marvok_users"), QStringLiteral("DROP TABLE scheduled_roasts"),
+        QStringLiteral("DROP TABLE reminders"),
+        QStringLiteral("DROP TABLE roasting_specification"),
+        QStringLiteral("DROP TABLE marvok_users"),
+        QStringLiteral("DROP TABLE scheduled_roasts"),
         QStringLiteral("ALTER TABLE roasting_log DROP COLUMN additional_data"),
         QStringLiteral("UPDATE marvokfeatures SET version = 2 WHERE feature = 'base-features'"),
     };
@@ -217,13 +253,22 @@ void CheckDatabaseTest::versionTwoGainsLaterObjects()
         QVERIFY2(m_database->exec(statement), qPrintable(m_database->errorString()));
     }
     QVERIFY(check());
-    QCOMPARE(m_database->value(QStringLiteral(
-                 "SELECT version FROM marvokfeatures WHERE feature = 'base-features'")).toInt(), 8);
-    QCOMPARE(m_database->value(QStringLiteral(
-                 "SELECT count(*) FROM pg_trigger WHERE tgname = 'notify_roasting_log_change'")).toInt(), 1);
-    QCOMPARE(m_database->value(QStringLiteral(
-                 "SELECT count(*) FROM pg_tables WHERE tablename IN ('reminders', "
-                 "'roasting_specification', 'marvok_users', 'scheduled_roasts')")).toInt(), 4);
+    QCOMPARE(m_database
+                 ->value(QStringLiteral(
+                     "SELECT version FROM marvokfeatures WHERE feature = 'base-features'"))
+                 .toInt(),
+             8);
+    QCOMPARE(m_database
+                 ->value(QStringLiteral(
+                     "SELECT count(*) FROM pg_trigger WHERE tgname = 'notify_roasting_log_change'"))
+                 .toInt(),
+             1);
+    QCOMPARE(m_database
+                 ->value(QStringLiteral(
+                     "SELECT count(*) FROM pg_tables WHERE tablename IN ('reminders', "
+                     "'roasting_specification', 'marvok_users', 'scheduled_roasts')"))
+                 .toInt(),
+             4);
     QVERIFY(m_database->exec(QStringLiteral("SELECT additional_data, person FROM roasting_log")));
 }
 
@@ -232,30 +277,41 @@ void CheckDatabaseTest::missingSampleRowRunsSampleStepOnly()
     QVERIFY(check());
     QVERIFY(m_database->exec(QStringLiteral("DROP TABLE coffee_sample_items")));
     QVERIFY(m_database->exec(QStringLiteral("DROP TABLE item_attributes")));
-    QVERIFY(m_database->exec(QStringLiteral("DELETE FROM marvokfeatures WHERE feature = 'sample-roasting'")));
+    QVERIFY(m_database->exec(
+        QStringLiteral("DELETE FROM marvokfeatures WHERE feature = 'sample-roasting'")));
     QVERIFY(logFeatureWrites());
     QVERIFY(check());
     QCOMPARE(names(QStringLiteral("SELECT entry FROM feature_writes ORDER BY n")),
              (QStringList{"sample-roasting 1"}));
-    QCOMPARE(m_database->value(QStringLiteral(
-                 "SELECT count(*) FROM pg_tables WHERE tablename IN ('coffee_sample_items', "
-                 "'item_attributes')")).toInt(), 2);
+    QCOMPARE(m_database
+                 ->value(QStringLiteral(
+                     "SELECT count(*) FROM pg_tables WHERE tablename IN ('coffee_sample_items', "
+                     "'item_attributes')"))
+                 .toInt(),
+             2);
 }
 
 void CheckDatabaseTest::stockBookkeeping()
 {
     QVERIFY(check());
     const QStringList statements = {
-        QStringLiteral("INSERT INTO coffees (id, name, unit, origin) VALUES (1, 'Kenya AA', 'lb', 'Kenya'), (2, 'Brazil', 'lb', 'Brazil')"),
-        QStringLiteral("INSERT INTO purchase (time, item, quantity, cost, vendor) VALUES ('2024-01-01', 1, 100, 3, 'Importer')"),
-        QStringLiteral("INSERT INTO purchase (time, item, quantity, cost, vendor, person) VALUES ('2024-01-01', 2, 60, 3, 'Importer', 'Anna')"),
-        QStringLiteral("INSERT INTO loss (time, item, quantity, reason) VALUES ('2024-01-02', 1, 5, 'spilt')"),
-        QStringLiteral("INSERT INTO sale (time, item, quantity, customer) VALUES ('2024-01-03', 1, 10, 'Cafe')"),
+        QStringLiteral(
+            "INSERT INTO coffees (id, name, unit, origin) VALUES (1, 'Kenya AA', 'lb', 'Kenya'), (2, 'Brazil', 'lb', 'Brazil')"),
+        QStringLiteral(
+            "INSERT INTO purchase (time, item, quantity, cost, vendor) VALUES ('2024-01-01', 1, 100, 3, 'Importer')"),
+        QStringLiteral(
+            "INSERT INTO purchase (time, item, quantity, cost, vendor, person) VALUES ('2024-01-01', 2, 60, 3, 'Importer', 'Anna')"),
+        QStringLiteral(
+            "INSERT INTO loss (time, item, quantity, reason) VALUES ('2024-01-02', 1, 5, 'spilt')"),
+        QStringLiteral(
+            "INSERT INTO sale (time, item, quantity, customer) VALUES ('2024-01-03', 1, 10, 'Cafe')"),
         QStringLiteral("INSERT INTO inventory (time, item, quantity) VALUES ('2024-01-04', 2, 42)"),
-        QStringLiteral("INSERT INTO roasting_log (time, unroasted_id, unroasted_quantity, transaction_type, machine, person) "
-                       "VALUES ('2024-01-05', '{1,2}', '{20,2}', 'ROAST', 1, 'Ben')"),
-        QStringLiteral("INSERT INTO roasting_log (time, unroasted_id, unroasted_quantity, transaction_type, machine) "
-                       "VALUES ('2024-01-06', '{1}', '{30}', 'SAMPLE', 1)"),
+        QStringLiteral(
+            "INSERT INTO roasting_log (time, unroasted_id, unroasted_quantity, transaction_type, machine, person) "
+            "VALUES ('2024-01-05', '{1,2}', '{20,2}', 'ROAST', 1, 'Ben')"),
+        QStringLiteral(
+            "INSERT INTO roasting_log (time, unroasted_id, unroasted_quantity, transaction_type, machine) "
+            "VALUES ('2024-01-06', '{1}', '{30}', 'SAMPLE', 1)"),
     };
     for (const QString& statement : statements) {
         QVERIFY2(m_database->exec(statement), qPrintable(m_database->errorString()));
@@ -265,14 +321,18 @@ void CheckDatabaseTest::stockBookkeeping()
     QCOMPARE(m_database->column(QStringLiteral("SELECT quantity FROM items ORDER BY id")),
              (QVariantList{65.0, 40.0}));
     const QString login = m_database->superUser();
-    QCOMPARE(names(QStringLiteral(
-                 "SELECT tableoid::regclass || ' ' || item || ' ' || person FROM transactions ORDER BY time, item")),
-             (QStringList{"purchase 1 " + login, "purchase 2 Anna", "loss 1 " + login,
-                          "sale 1 " + login, "inventory 2 " + login, "use 1 Ben", "use 2 Ben"}));
+    QCOMPARE(
+        names(QStringLiteral(
+            "SELECT tableoid::regclass || ' ' || item || ' ' || person FROM transactions ORDER BY time, item")),
+        (QStringList{"purchase 1 " + login, "purchase 2 Anna", "loss 1 " + login, "sale 1 " + login,
+                     "inventory 2 " + login, "use 1 Ben", "use 2 Ben"}));
     QVERIFY(m_database->value(QStringLiteral("SELECT bags_in_stock(1)")).isNull());
-    QCOMPARE(m_database->value(QStringLiteral(
-                 "SELECT string_agg(type || ':' || balance, ' ' ORDER BY time) FROM item_history(1)")).toString(),
-             QStringLiteral("PURCHASE:100 LOSS:95 SALE:85 USE:65"));
+    QCOMPARE(
+        m_database
+            ->value(QStringLiteral(
+                "SELECT string_agg(type || ':' || balance, ' ' ORDER BY time) FROM item_history(1)"))
+            .toString(),
+        QStringLiteral("PURCHASE:100 LOSS:95 SALE:85 USE:65"));
 }
 
 void CheckDatabaseTest::runsOnEveryConnect()
@@ -280,19 +340,25 @@ void CheckDatabaseTest::runsOnEveryConnect()
     StorageInterface storage;
     RequestInfo ready;
     QVERIFY(sendAndWait(storage, ready));
-    QCOMPARE(m_database->value(QStringLiteral(
-                 "SELECT version FROM marvokfeatures WHERE feature = 'base-features'")).toInt(), 8);
+    QCOMPARE(m_database
+                 ->value(QStringLiteral(
+                     "SELECT version FROM marvokfeatures WHERE feature = 'base-features'"))
+                 .toInt(),
+             8);
 
-    QVERIFY(m_database->exec(QStringLiteral(
-        "UPDATE marvokfeatures SET version = 7 WHERE feature = 'base-features'")));
+    QVERIFY(m_database->exec(
+        QStringLiteral("UPDATE marvokfeatures SET version = 7 WHERE feature = 'base-features'")));
     storage.sendReset();
     QVERIFY(sendAndWait(storage, ready));
-    QCOMPARE(m_database->value(QStringLiteral(
-                 "SELECT version FROM marvokfeatures WHERE feature = 'base-features'")).toInt(), 8);
+    QCOMPARE(m_database
+                 ->value(QStringLiteral(
+                     "SELECT version FROM marvokfeatures WHERE feature = 'base-features'"))
+                 .toInt(),
+             8);
 
     // A retry reconnects, and so checks again, too.
-    QVERIFY(m_database->exec(QStringLiteral(
-        "UPDATE marvokfeatures SET version = 7 WHERE feature = 'base-features'")));
+    QVERIFY(m_database->exec(
+        QStringLiteral("UPDATE marvokfeatures SET version = 7 WHERE feature = 'base-features'")));
     RequestInfo failing(Request_CustomQueries);
     failing.setArguments({QVariant(QVariantList{QStringLiteral(
         "SELECT 1 / (version - 7) FROM marvokfeatures WHERE feature = 'base-features'")})});

@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QSettings>
 
-#include <memory>
 #include <QThread>
+#include <memory>
 
 namespace {
 
@@ -108,8 +108,7 @@ void PasswordStoreTest::callbackWrite()
     bool called = false;
     bool written = false;
     PasswordStore::writePassword(host(), QStringLiteral("beans"), QStringLiteral("roaster"),
-                                 QStringLiteral("later"), &context,
-                                 [&](bool ok, const QString&) {
+                                 QStringLiteral("later"), &context, [&](bool ok, const QString&) {
                                      called = true;
                                      written = ok;
                                  });
@@ -130,10 +129,10 @@ void PasswordStoreTest::callbackDroppedWithContext()
                                      [&](bool, const QString&) { called = true; });
     }
     // The write itself still happens; only the callback is dropped.
-    QTRY_COMPARE_WITH_TIMEOUT(PasswordStore::readPassword(host(), QStringLiteral("beans"),
-                                                          QStringLiteral("office"))
-                                  .password,
-                              QStringLiteral("gone"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        PasswordStore::readPassword(host(), QStringLiteral("beans"), QStringLiteral("office"))
+            .password,
+        QStringLiteral("gone"), 10000);
     QCoreApplication::processEvents();
     QVERIFY(!called);
 }
@@ -146,7 +145,8 @@ void PasswordStoreTest::readSpinsNoEventLoop()
     // would in a nested event loop: the storage thread serves its requests
     // strictly one after the other.
     bool ran = false;
-    QMetaObject::invokeMethod(this, [&ran] { ran = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [&ran] { ran = true; }, Qt::QueuedConnection);
     const PasswordStore::Outcome read =
         PasswordStore::readPassword(host(), QStringLiteral("beans"), QStringLiteral("roaster"));
     QCOMPARE(read.password, QStringLiteral("quiet"));
@@ -161,7 +161,8 @@ void PasswordStoreTest::readFromThreadWithoutEventLoop()
                                          QStringLiteral("threaded")));
     PasswordStore::Outcome read;
     std::unique_ptr<QThread> thread(QThread::create([&read] {
-        read = PasswordStore::readPassword(host(), QStringLiteral("beans"), QStringLiteral("office"));
+        read =
+            PasswordStore::readPassword(host(), QStringLiteral("beans"), QStringLiteral("office"));
     }));
     thread->start();
     QVERIFY(thread->wait(20000));

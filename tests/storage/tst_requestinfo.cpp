@@ -2,8 +2,8 @@
 #include "storage/RequestRelease.h"
 #include "support/TestMain.h"
 
-#include <QSignalSpy>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QThread>
 
 #include <atomic>
@@ -150,16 +150,14 @@ void RequestInfoTest::resultCrossesThreads()
     RequestResult received;
     QThread* receivedIn = nullptr;
     QObject receiver;
-    connect(&request, &RequestInfo::requestFinished, &receiver,
-            [&](const RequestResult& result) {
-                received = result;
-                receivedIn = QThread::currentThread();
-            });
+    connect(&request, &RequestInfo::requestFinished, &receiver, [&](const RequestResult& result) {
+        received = result;
+        receivedIn = QThread::currentThread();
+    });
     // As the storage thread does: finish the request from another thread;
     // the receiver in this thread hears of it queued.
-    std::unique_ptr<QThread> storage(QThread::create([&request] {
-        request.finishRequest(failedResult());
-    }));
+    std::unique_ptr<QThread> storage(
+        QThread::create([&request] { request.finishRequest(failedResult()); }));
     storage->start();
     QVERIFY(storage->wait(10000));
     QVERIFY(receivedIn == nullptr);
@@ -187,9 +185,9 @@ void RequestInfoTest::releasedOnlyAfterTheEmission()
     // have been handled here; the request must outlive it.
     std::atomic<bool> emitting{false};
     std::atomic<bool> freedWhileEmitting{false};
-    connect(request, &QObject::destroyed, request,
-            [&] { freedWhileEmitting = freedWhileEmitting || emitting.load(); },
-            Qt::DirectConnection);
+    connect(
+        request, &QObject::destroyed, request,
+        [&] { freedWhileEmitting = freedWhileEmitting || emitting.load(); }, Qt::DirectConnection);
     connect(
         request, &RequestInfo::requestFinished, request,
         [&] {

@@ -22,10 +22,20 @@ namespace {
 
 QList<QVariant> saveArguments()
 {
-    return {QStringLiteral("profile.xml"), QByteArray("<roastlog/>"),
-            QStringLiteral("2024-03-01 09:15:00"), QStringLiteral("{1}"), QStringLiteral("{10}"),
-            10.0, 10, 8.5, QString(), 1, QStringLiteral("00:12:00"), false,
-            QStringLiteral("Anna"), false};
+    return {QStringLiteral("profile.xml"),
+            QByteArray("<roastlog/>"),
+            QStringLiteral("2024-03-01 09:15:00"),
+            QStringLiteral("{1}"),
+            QStringLiteral("{10}"),
+            10.0,
+            10,
+            8.5,
+            QString(),
+            1,
+            QStringLiteral("00:12:00"),
+            false,
+            QStringLiteral("Anna"),
+            false};
 }
 
 // A server socket that takes connections into its backlog and never
@@ -203,8 +213,9 @@ void StorageConnectionTest::closeFinishesQueuedRequestsWhileServerIsDown()
     // it replaced finish the request as well.
     int finishes = 0;
     for (RequestInfo* request : {&first, &second}) {
-        connect(request, &RequestInfo::requestFinished, request, [&finishes] { ++finishes; },
-                Qt::DirectConnection);
+        connect(
+            request, &RequestInfo::requestFinished, request, [&finishes] { ++finishes; },
+            Qt::DirectConnection);
     }
     m_storage->sendRequest(&first);
     m_storage->sendRequest(&second);
@@ -257,7 +268,8 @@ void StorageConnectionTest::passwordFromCredentialStore()
     // The settings key is used only when the store holds nothing.
     QSettings().setValue(QStringLiteral("database/password"), QStringLiteral("wrong"));
     QVERIFY(connects());
-    QVERIFY(PasswordStore::deletePassword(m_database->hostName(), m_database->databaseName(), role));
+    QVERIFY(
+        PasswordStore::deletePassword(m_database->hostName(), m_database->databaseName(), role));
     QVERIFY(!connects());
     QSettings().setValue(QStringLiteral("database/password"), QStringLiteral("roast-secret"));
     QVERIFY(connects());

@@ -38,10 +38,20 @@ public:
 
 QList<QVariant> saveArguments(const QString& time, int roastedId, bool asPlan)
 {
-    return {QStringLiteral("profile.xml"), QByteArray("<!DOCTYPE roastlog3.0>\n<roastlog/>"),
-            time, QStringLiteral("{1,2}"), QStringLiteral("{10.5,4.5}"), 15.0, roastedId, 12.75,
-            QStringLiteral("even roast"), 1, QStringLiteral("00:12:30"), true,
-            QStringLiteral("Anna"), asPlan};
+    return {QStringLiteral("profile.xml"),
+            QByteArray("<!DOCTYPE roastlog3.0>\n<roastlog/>"),
+            time,
+            QStringLiteral("{1,2}"),
+            QStringLiteral("{10.5,4.5}"),
+            15.0,
+            roastedId,
+            12.75,
+            QStringLiteral("even roast"),
+            1,
+            QStringLiteral("00:12:30"),
+            true,
+            QStringLiteral("Anna"),
+            asPlan};
 }
 
 } // namespace
@@ -223,17 +233,18 @@ void StorageWorkerTest::customQueriesRetryOnce()
     QCOMPARE(result.tables.size(), 2);
     QCOMPARE(result.value(1, 0, 0).toInt(), 1);
     QCOMPARE(request.retries(), 1);
-    QCOMPARE(m_database->value(QStringLiteral("SELECT count(DISTINCT backend) FROM runs")).toInt(), 2);
+    QCOMPARE(m_database->value(QStringLiteral("SELECT count(DISTINCT backend) FROM runs")).toInt(),
+             2);
 }
 
 void StorageWorkerTest::newBatchData()
 {
     QVERIFY(seedStock());
-    QVERIFY(m_database->exec(QStringLiteral(
-        "INSERT INTO files (name, type, file) VALUES ('plan', 'profile', 'x')")));
+    QVERIFY(m_database->exec(
+        QStringLiteral("INSERT INTO files (name, type, file) VALUES ('plan', 'profile', 'x')")));
     const int fileId = m_database->value(QStringLiteral("SELECT max(id) FROM files")).toInt();
-    QVERIFY(m_database->exec(QStringLiteral(
-        "INSERT INTO item_files VALUES ('2024-01-01', 10, '{%1}')").arg(fileId)));
+    QVERIFY(m_database->exec(
+        QStringLiteral("INSERT INTO item_files VALUES ('2024-01-01', 10, '{%1}')").arg(fileId)));
 
     RequestInfo request(Request_NewBatchData);
     const RequestResult result = run(request);
@@ -267,22 +278,26 @@ void StorageWorkerTest::saveBatchStoresEverything()
              QStringLiteral("profile.xml"));
     QCOMPARE(m_database->value(QStringLiteral("SELECT file FROM files")).toByteArray(),
              QByteArray("<!DOCTYPE roastlog3.0>\n<roastlog/>"));
-    QCOMPARE(m_database->value(QStringLiteral(
-                 "SELECT concat_ws('|', unroasted_id, unroasted_quantity, unroasted_total_quantity,"
-                 " roasted_id, roasted_quantity, transaction_type, annotation, machine, duration,"
-                 " approval, files, person) FROM roasting_log")).toString(),
-             QStringLiteral("{1,2}|{10.5,4.5}|15|10|12.75|ROAST|even roast|1|00:12:30|t|{%1}|Anna")
-                 .arg(fileId));
-    QCOMPARE(m_database->value(QStringLiteral(
-                 "SELECT concat_ws('|', time, item, files) FROM item_files")).toString(),
+    QCOMPARE(
+        m_database
+            ->value(QStringLiteral(
+                "SELECT concat_ws('|', unroasted_id, unroasted_quantity, unroasted_total_quantity,"
+                " roasted_id, roasted_quantity, transaction_type, annotation, machine, duration,"
+                " approval, files, person) FROM roasting_log"))
+            .toString(),
+        QStringLiteral("{1,2}|{10.5,4.5}|15|10|12.75|ROAST|even roast|1|00:12:30|t|{%1}|Anna")
+            .arg(fileId));
+    QCOMPARE(m_database
+                 ->value(QStringLiteral("SELECT concat_ws('|', time, item, files) FROM item_files"))
+                 .toString(),
              QStringLiteral("2024-03-01 09:15:00|10|{%1}").arg(fileId));
     // The roasting-log row's own bookkeeping: one use row per green coffee,
     // with the operator's name, lowering each stock.
     QCOMPARE(m_database->column(QStringLiteral(
                  "SELECT concat_ws('|', item, quantity, person) FROM use ORDER BY item")),
              (QVariantList{"1|10.5|Anna", "2|4.5|Anna"}));
-    QCOMPARE(m_database->column(QStringLiteral(
-                 "SELECT quantity FROM items WHERE id IN (1, 2) ORDER BY id")),
+    QCOMPARE(m_database->column(
+                 QStringLiteral("SELECT quantity FROM items WHERE id IN (1, 2) ORDER BY id")),
              (QVariantList{89.5, 45.5}));
 }
 
@@ -340,8 +355,9 @@ void StorageWorkerTest::saveBatchFailedPlanKeepsNothing()
     QCOMPARE(m_database->value(QStringLiteral("SELECT count(*) FROM files")).toInt(), 0);
     QCOMPARE(m_database->value(QStringLiteral("SELECT count(*) FROM roasting_log")).toInt(), 0);
     QCOMPARE(m_database->value(QStringLiteral("SELECT count(*) FROM use")).toInt(), 0);
-    QCOMPARE(m_database->value(QStringLiteral("SELECT quantity FROM items WHERE id = 1")).toDouble(),
-             100.0);
+    QCOMPARE(
+        m_database->value(QStringLiteral("SELECT quantity FROM items WHERE id = 1")).toDouble(),
+        100.0);
 }
 
 void StorageWorkerTest::loadProfile()
@@ -377,10 +393,11 @@ void StorageWorkerTest::productionSummary()
 {
     QVERIFY(seedStock());
     const QStringList statements = {
-        QStringLiteral("INSERT INTO roasting_log (time, roasted_id, roasted_quantity, transaction_type, machine)"
-                       " VALUES ('2024-02-01 08:00', 10, 10, 'ROAST', 1), ('2024-02-02 08:00', 10, 5.5, 'ROAST', 1),"
-                       " ('2024-02-03 08:00', 11, 7, 'ROAST', 1), ('2024-03-05 08:00', 11, 100, 'ROAST', 1),"
-                       " ('2024-02-04 08:00', 11, 0, 'ROAST', 1)"),
+        QStringLiteral(
+            "INSERT INTO roasting_log (time, roasted_id, roasted_quantity, transaction_type, machine)"
+            " VALUES ('2024-02-01 08:00', 10, 10, 'ROAST', 1), ('2024-02-02 08:00', 10, 5.5, 'ROAST', 1),"
+            " ('2024-02-03 08:00', 11, 7, 'ROAST', 1), ('2024-03-05 08:00', 11, 100, 'ROAST', 1),"
+            " ('2024-02-04 08:00', 11, 0, 'ROAST', 1)"),
     };
     for (const QString& statement : statements) {
         QVERIFY2(m_database->exec(statement), qPrintable(m_database->errorString()));
@@ -427,10 +444,10 @@ void StorageWorkerTest::terminatedBackendIsRetried()
     ProbeRequest probe;
     run(probe);
     QVERIFY(probe.wasOpen);
-    const QString others = QStringLiteral(
-        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
-        " WHERE datname = current_database() AND pid <> pg_backend_pid()"
-        " AND backend_type = 'client backend'");
+    const QString others =
+        QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                       " WHERE datname = current_database() AND pid <> pg_backend_pid()"
+                       " AND backend_type = 'client backend'");
 
     QCOMPARE(m_database->column(others), (QVariantList{true}));
     RequestInfo save(Request_SaveBatch);
@@ -493,7 +510,8 @@ void StorageWorkerTest::revokedPrivilegeRunsFourTimes()
     QCOMPARE(request.retries(), 3);
     // Four runs, each on a connection of its own: three reconnects.
     QCOMPARE(m_database->value(QStringLiteral("SELECT count(*) FROM runs")).toInt(), 4);
-    QCOMPARE(m_database->value(QStringLiteral("SELECT count(DISTINCT backend) FROM runs")).toInt(), 4);
+    QCOMPARE(m_database->value(QStringLiteral("SELECT count(DISTINCT backend) FROM runs")).toInt(),
+             4);
 
     // The count is never reset: sent again, the request has no retry left.
     const RequestResult again = run(request);
@@ -505,8 +523,9 @@ void StorageWorkerTest::revokedPrivilegeRunsFourTimes()
 void StorageWorkerTest::newBatchDataWithoutItemsPrivilege()
 {
     QVERIFY(seedStock());
-    const QString role = connectAsNewRole({QStringLiteral("GRANT SELECT ON coffees TO %1"),
-                                           QStringLiteral("GRANT SELECT ON lb_bag_conversion TO %1")});
+    const QString role =
+        connectAsNewRole({QStringLiteral("GRANT SELECT ON coffees TO %1"),
+                          QStringLiteral("GRANT SELECT ON lb_bag_conversion TO %1")});
     QVERIFY(!role.isEmpty());
 
     RequestInfo request(Request_NewBatchData);
@@ -563,8 +582,9 @@ void StorageWorkerTest::closeFinishesQueuedRequests()
         auto request = std::make_shared<RequestInfo>(Request_CustomQueries);
         request->setArguments({QVariant(QVariantList{
             QStringLiteral("SELECT pg_sleep(0.05), :i::int AS i"), QStringLiteral(":i"), i})});
-        connect(request.get(), &RequestInfo::requestFinished, request.get(),
-                [&finished, i] { finished.append(i); }, Qt::DirectConnection);
+        connect(
+            request.get(), &RequestInfo::requestFinished, request.get(),
+            [&finished, i] { finished.append(i); }, Qt::DirectConnection);
         requests.append(request);
         m_storage->sendRequest(request.get());
     }

@@ -22,22 +22,22 @@
 //
 // The tests start once the operator list of the first connect attempt has
 // come back, so no storage request of the start-up is still out.
-#define MARVOK_APPLICATION_TEST_MAIN_WITH_SETUP(TestObject, setup)           \
-    int main(int argc, char** argv)                                         \
-    {                                                                       \
-        IsolatedSettings isolatedSettings;                                  \
-        QCoreApplication::setOrganizationName(QStringLiteral("Marvok"));    \
-        QCoreApplication::setApplicationName(QStringLiteral("Marvok"));     \
-        setup();                                                            \
-        Application application(argc, argv);                                \
-        QSignalSpy firstUserList(&application, &Application::userListChanged); \
-        firstUserList.wait(10000);                                          \
-        QTEST_SET_MAIN_SOURCE_PATH                                          \
-        TestObject test;                                                    \
-        return QTest::qExec(&test, argc, argv);                             \
+#define MARVOK_APPLICATION_TEST_MAIN_WITH_SETUP(TestObject, setup)                                 \
+    int main(int argc, char** argv)                                                                \
+    {                                                                                              \
+        IsolatedSettings isolatedSettings;                                                         \
+        QCoreApplication::setOrganizationName(QStringLiteral("Marvok"));                           \
+        QCoreApplication::setApplicationName(QStringLiteral("Marvok"));                            \
+        setup();                                                                                   \
+        Application application(argc, argv);                                                       \
+        QSignalSpy firstUserList(&application, &Application::userListChanged);                     \
+        firstUserList.wait(10000);                                                                 \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        TestObject test;                                                                           \
+        return QTest::qExec(&test, argc, argv);                                                    \
     }
 
-#define MARVOK_APPLICATION_TEST_MAIN(TestObject)                             \
+#define MARVOK_APPLICATION_TEST_MAIN(TestObject)                                                   \
     MARVOK_APPLICATION_TEST_MAIN_WITH_SETUP(TestObject, [] {})
 
 #endif

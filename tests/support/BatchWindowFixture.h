@@ -1,9 +1,9 @@
 #ifndef BATCHWINDOWFIXTURE_H
 #define BATCHWINDOWFIXTURE_H
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QByteArray>
 #include <QtGlobal>
 
 class Batch;

@@ -7,7 +7,9 @@
 #include <sys/prctl.h>
 
 Di145SimulatorProcess::Di145SimulatorProcess(const QString& linkPath, const QStringList& options)
-    : m_linkPath(linkPath), m_logPath(linkPath + QStringLiteral(".log")), m_options(options)
+    : m_linkPath(linkPath)
+    , m_logPath(linkPath + QStringLiteral(".log"))
+    , m_options(options)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // A test that crashes or is killed leaves no simulator behind, holding
@@ -22,7 +24,8 @@ Di145SimulatorProcess::~Di145SimulatorProcess()
 
 QString Di145SimulatorProcess::program()
 {
-    return QDir(qEnvironmentVariable("MARVOK_TOOLS_DIR")).filePath(QStringLiteral("di145sim/di145sim"));
+    return QDir(qEnvironmentVariable("MARVOK_TOOLS_DIR"))
+        .filePath(QStringLiteral("di145sim/di145sim"));
 }
 
 bool Di145SimulatorProcess::start()

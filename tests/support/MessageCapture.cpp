@@ -30,7 +30,8 @@ void MessageCapture::clear()
     m_messages.clear();
 }
 
-void MessageCapture::handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+void MessageCapture::handler(QtMsgType type, const QMessageLogContext& context,
+                             const QString& message)
 {
     Q_UNUSED(type);
     Q_UNUSED(context);

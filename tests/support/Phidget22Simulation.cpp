@@ -31,7 +31,8 @@ QString Phidget22Simulation::libraryPath(const QString& variant)
 {
     const QString name = variant.isEmpty() ? QStringLiteral("libphidget22sim.so")
                                            : QStringLiteral("libphidget22sim-%1.so").arg(variant);
-    return QDir(qEnvironmentVariable("MARVOK_TOOLS_DIR")).filePath(QStringLiteral("phidget22sim/") + name);
+    return QDir(qEnvironmentVariable("MARVOK_TOOLS_DIR"))
+        .filePath(QStringLiteral("phidget22sim/") + name);
 }
 
 void Phidget22Simulation::pointAtNoLibrary()

@@ -11,14 +11,15 @@
 #include <termios.h>
 #include <unistd.h>
 
-PseudoTerminal::PseudoTerminal(const QString& linkPath) : m_linkPath(linkPath)
+PseudoTerminal::PseudoTerminal(const QString& linkPath)
+    : m_linkPath(linkPath)
 {
     char name[256] = {};
     if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0) {
         m_master = m_slave = -1;
         return;
     }
-    termios mode {};
+    termios mode{};
     ::tcgetattr(m_slave, &mode);
     ::cfmakeraw(&mode);
     ::tcsetattr(m_slave, TCSANOW, &mode);
@@ -26,7 +27,8 @@ PseudoTerminal::PseudoTerminal(const QString& linkPath) : m_linkPath(linkPath)
     const QByteArray link = QFile::encodeName(linkPath);
     const QByteArray temporary = link + ".new";
     ::unlink(temporary.constData());
-    if (::symlink(name, temporary.constData()) != 0 || ::rename(temporary.constData(), link.constData()) != 0) {
+    if (::symlink(name, temporary.constData()) != 0
+        || ::rename(temporary.constData(), link.constData()) != 0) {
         close();
     }
 }
@@ -45,7 +47,8 @@ void PseudoTerminal::write(const QByteArray& bytes)
 {
     qsizetype done = 0;
     while (m_master >= 0 && done < bytes.size()) {
-        const ssize_t count = ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
+        const ssize_t count =
+            ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
         if (count > 0) {
             done += count;
         } else if (errno == EAGAIN) {

@@ -21,9 +21,8 @@ TestCluster::TestCluster()
     // Under root the server runs as another user, which has to reach its
     // directory through this one.
     QFile::setPermissions(m_directory.path(),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                              | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
-                              | QFile::ExeOther);
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
 }
 
 TestCluster::~TestCluster()

@@ -24,8 +24,7 @@ QString uniqueName(const char* prefix)
 // Runs fn with a short-lived superuser connection to the cluster's
 // maintenance database.
 template<typename Function>
-bool withMaintenance(const QString& hostName, const QString& superUser, QString* error,
-                     Function fn)
+bool withMaintenance(const QString& hostName, const QString& superUser, QString* error, Function fn)
 {
     const QString name = uniqueName("maintenance");
     bool done = false;
@@ -91,12 +90,10 @@ bool TestDatabase::create()
                                  "run the tests through scripts/with-test-env");
         return false;
     }
-    m_created = withMaintenance(m_hostName, m_superUser, &m_error,
-                                [this](QSqlDatabase& maintenance) {
-                                    return execOn(maintenance,
-                                                  QStringLiteral("CREATE DATABASE %1")
-                                                      .arg(m_databaseName));
-                                });
+    m_created =
+        withMaintenance(m_hostName, m_superUser, &m_error, [this](QSqlDatabase& maintenance) {
+            return execOn(maintenance, QStringLiteral("CREATE DATABASE %1").arg(m_databaseName));
+        });
     if (m_created) {
         writeSettings();
     }
@@ -137,7 +134,8 @@ void TestDatabase::writeSettings(const QString& userName) const
 QSqlDatabase TestDatabase::connection()
 {
     if (!QSqlDatabase::contains(m_connectionName)) {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+        QSqlDatabase database =
+            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
         database.setHostName(m_hostName);
         database.setUserName(m_superUser);
         database.setDatabaseName(m_databaseName);
@@ -179,12 +177,10 @@ QVariantList TestDatabase::column(const QString& statement)
 QString TestDatabase::createRole()
 {
     const QString role = uniqueName("marvok_role");
-    const bool made = withMaintenance(m_hostName, m_superUser, &m_error,
-                                      [this, &role](QSqlDatabase& maintenance) {
-                                          return execOn(maintenance,
-                                                        QStringLiteral("CREATE ROLE %1 LOGIN")
-                                                            .arg(role));
-                                      });
+    const bool made = withMaintenance(
+        m_hostName, m_superUser, &m_error, [this, &role](QSqlDatabase& maintenance) {
+            return execOn(maintenance, QStringLiteral("CREATE ROLE %1 LOGIN").arg(role));
+        });
     if (!made) {
         return QString();
     }

@@ -31,11 +31,14 @@ void TextHelpersTest::sqlArrays_data()
 
     QTest::newRow("empty array") << "{}" << QStringList{""} << QStringList{""};
     QTest::newRow("numbers") << "{12,15}" << QStringList{"12", "15"} << QStringList{"12", "15"};
-    QTest::newRow("quoted then bare") << "{\"a\",b}" << QStringList{"a", "b"} << QStringList{"a", "b"};
+    QTest::newRow("quoted then bare")
+        << "{\"a\",b}" << QStringList{"a", "b"} << QStringList{"a", "b"};
     QTest::newRow("lone quote") << "{\",x}" << QStringList{"", "x"} << QStringList{"", "x"};
     QTest::newRow("no braces") << "1,2,3" << QStringList{"", "2", ""} << QStringList{"1", "2", "3"};
-    QTest::newRow("empty parts kept") << "{1,,2}" << QStringList{"1", "", "2"} << QStringList{"1", "", "2"};
-    QTest::newRow("half quoted") << "{\"a,b\"}" << QStringList{"\"a", "b\""} << QStringList{"a", "b"};
+    QTest::newRow("empty parts kept")
+        << "{1,,2}" << QStringList{"1", "", "2"} << QStringList{"1", "", "2"};
+    QTest::newRow("half quoted") << "{\"a,b\"}" << QStringList{"\"a", "b\""}
+                                 << QStringList{"a", "b"};
 }
 
 void TextHelpersTest::sqlArrays()
@@ -59,8 +62,8 @@ void TextHelpersTest::mapToSqlArrays_data()
     QTest::addColumn<QStringList>("texts");
 
     QTest::newRow("empty") << IdWeightMap{} << QStringList{"{}", "{}"};
-    QTest::newRow("sorted by key") << IdWeightMap{{3, 1.5}, {1, 10}}
-                                   << QStringList{"{1,3}", "{10,1.5}"};
+    QTest::newRow("sorted by key")
+        << IdWeightMap{{3, 1.5}, {1, 10}} << QStringList{"{1,3}", "{10,1.5}"};
     QTest::newRow("six digits") << IdWeightMap{{7, 12.3456789}, {8, 1234567.0}}
                                 << QStringList{"{7,8}", "{12.3457,1.23457e+06}"};
 }
@@ -121,9 +124,12 @@ void TextHelpersTest::cleanDateTime_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("output");
 
-    QTest::newRow("iso utc") << "2024-03-01T08:15:00.000Z" << "2024-03-01 08:15:00.000";
-    QTest::newRow("plain") << "2024-03-01 08:15" << "2024-03-01 08:15";
-    QTest::newRow("no zone") << "2024-03-01T08:15:00" << "2024-03-01 08:15:00";
+    QTest::newRow("iso utc") << "2024-03-01T08:15:00.000Z"
+                             << "2024-03-01 08:15:00.000";
+    QTest::newRow("plain") << "2024-03-01 08:15"
+                           << "2024-03-01 08:15";
+    QTest::newRow("no zone") << "2024-03-01T08:15:00"
+                             << "2024-03-01 08:15:00";
 }
 
 void TextHelpersTest::cleanDateTime()

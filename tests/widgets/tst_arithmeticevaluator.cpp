@@ -83,7 +83,8 @@ void TestArithmeticEvaluator::evaluate_data()
     QTest::newRow("negative infinity") << "-1/0" << 2 << "";
     QTest::newRow("infinity times zero") << "1/0*0" << 2 << "";
     QTest::newRow("overflow") << "1" + QString(200, QLatin1Char('0')) + "*1"
-                                      + QString(200, QLatin1Char('0')) << 2 << "";
+            + QString(200, QLatin1Char('0'))
+                              << 2 << "";
 }
 
 void TestArithmeticEvaluator::evaluate()
@@ -105,13 +106,20 @@ void TestArithmeticEvaluator::editorEvaluatesOnlyWhatIsNoNumber_data()
     QTest::addColumn<bool>("valid");
     QTest::addColumn<double>("value");
 
-    QTest::newRow("number with trailing zero") << "2.50" << "2.50" << true << 2.5;
-    QTest::newRow("leading zeros") << "007" << "007" << true << 7.0;
-    QTest::newRow("exponent") << "1e3" << "1e3" << true << 1000.0;
-    QTest::newRow("expression") << "(22.5+18)/2" << "20.25" << true << 20.25;
-    QTest::newRow("malformed stays") << "2+-3" << "2+-3" << false << 0.0;
-    QTest::newRow("unconvertible stays") << "1.2.3+1" << "1.2.3+1" << false << 0.0;
-    QTest::newRow("words stay") << "abc" << "abc" << false << 0.0;
+    QTest::newRow("number with trailing zero") << "2.50"
+                                               << "2.50" << true << 2.5;
+    QTest::newRow("leading zeros") << "007"
+                                   << "007" << true << 7.0;
+    QTest::newRow("exponent") << "1e3"
+                              << "1e3" << true << 1000.0;
+    QTest::newRow("expression") << "(22.5+18)/2"
+                                << "20.25" << true << 20.25;
+    QTest::newRow("malformed stays") << "2+-3"
+                                     << "2+-3" << false << 0.0;
+    QTest::newRow("unconvertible stays") << "1.2.3+1"
+                                         << "1.2.3+1" << false << 0.0;
+    QTest::newRow("words stay") << "abc"
+                                << "abc" << false << 0.0;
 }
 
 void TestArithmeticEvaluator::editorEvaluatesOnlyWhatIsNoNumber()

@@ -11,7 +11,10 @@
 #include <unistd.h>
 
 Di145Simulator::Di145Simulator(const QString& linkPath, const QString& logPath, QObject* parent)
-    : QObject(parent), m_linkPath(linkPath), m_log(logPath), m_random(QRandomGenerator::securelySeeded())
+    : QObject(parent)
+    , m_linkPath(linkPath)
+    , m_log(logPath)
+    , m_random(QRandomGenerator::securelySeeded())
 {
     if (!logPath.isEmpty()) {
         m_log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
@@ -67,7 +70,7 @@ bool Di145Simulator::plug(QString* error)
     // Raw, so that nothing is echoed or translated before the driver opens
     // the port and sets its own mode. The slave stays open here: the line
     // then survives the driver closing and reopening it, as a cable would.
-    termios mode {};
+    termios mode{};
     ::tcgetattr(m_slave, &mode);
     ::cfmakeraw(&mode);
     ::tcsetattr(m_slave, TCSANOW, &mode);

@@ -91,36 +91,42 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("di145sim"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Simulates a DATAQ DI-145 on a pseudo-terminal published at LINK (a\n"
-        "symlink; give LINK as the device's port). Prints \"ready LINK\" once\n"
-        "the port is there. Answers \"H0C<mask>S1\" with scan lines\n"
-        "\"s v1 .. vn count\\r\" for the enabled inputs and stops on \"S0\".\n"
-        "Control commands, one per line on standard input or in --schedule:\n"
-        "bad, garbage [N], overlong [N], nocr, unplug [MS] (plugs back in after\n"
-        "MS), plug, quit. SIGUSR1 sends 256 random bytes, SIGUSR2 unplugs for a\n"
-        "second, SIGTERM or SIGINT ends and removes LINK.\n"
-        "\n"
-        "A curve file has one row per time: seconds since the simulator\n"
-        "started, then one value column per signal, separated by commas,\n"
-        "semicolons or blanks; other rows are skipped.\n"
-        "tools/di145sim/sample-roast.csv holds a roast in degrees F,\n"
-        "column 1 the bean probe, column 2 the air probe:\n"
-        "  di145sim --loop --decimals 1 --wave curve:sample-roast.csv:1\n"
-        "           --wave curve:sample-roast.csv:2 /tmp/marvok-di145"));
+    parser.setApplicationDescription(
+        QStringLiteral("Simulates a DATAQ DI-145 on a pseudo-terminal published at LINK (a\n"
+                       "symlink; give LINK as the device's port). Prints \"ready LINK\" once\n"
+                       "the port is there. Answers \"H0C<mask>S1\" with scan lines\n"
+                       "\"s v1 .. vn count\\r\" for the enabled inputs and stops on \"S0\".\n"
+                       "Control commands, one per line on standard input or in --schedule:\n"
+                       "bad, garbage [N], overlong [N], nocr, unplug [MS] (plugs back in after\n"
+                       "MS), plug, quit. SIGUSR1 sends 256 random bytes, SIGUSR2 unplugs for a\n"
+                       "second, SIGTERM or SIGINT ends and removes LINK.\n"
+                       "\n"
+                       "A curve file has one row per time: seconds since the simulator\n"
+                       "started, then one value column per signal, separated by commas,\n"
+                       "semicolons or blanks; other rows are skipped.\n"
+                       "tools/di145sim/sample-roast.csv holds a roast in degrees F,\n"
+                       "column 1 the bean probe, column 2 the air probe:\n"
+                       "  di145sim --loop --decimals 1 --wave curve:sample-roast.csv:1\n"
+                       "           --wave curve:sample-roast.csv:2 /tmp/marvok-di145"));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("LINK"), QStringLiteral("Path of the symlink to the port."));
+    parser.addPositionalArgument(QStringLiteral("LINK"),
+                                 QStringLiteral("Path of the symlink to the port."));
     parser.addOptions({
-        {QStringLiteral("log"), QStringLiteral("Append received commands and events to FILE."), QStringLiteral("FILE")},
-        {QStringLiteral("rate"), QStringLiteral("Scan lines per second (default 10)."), QStringLiteral("HZ"), QStringLiteral("10")},
-        {QStringLiteral("wave"), QStringLiteral("Signal of the next enabled input: constant:V, ramp:FROM:TO:SECONDS "
-                                                "(holds at TO), curve:FILE[:COLUMN] (default column 1). "
-                                                "Repeat per input; the last one serves the rest. "
-                                                "Default: ramp:70:430:600."),
+        {QStringLiteral("log"), QStringLiteral("Append received commands and events to FILE."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("rate"), QStringLiteral("Scan lines per second (default 10)."),
+         QStringLiteral("HZ"), QStringLiteral("10")},
+        {QStringLiteral("wave"),
+         QStringLiteral("Signal of the next enabled input: constant:V, ramp:FROM:TO:SECONDS "
+                        "(holds at TO), curve:FILE[:COLUMN] (default column 1). "
+                        "Repeat per input; the last one serves the rest. "
+                        "Default: ramp:70:430:600."),
          QStringLiteral("SPEC")},
         {QStringLiteral("loop"), QStringLiteral("Repeat curves after their last row.")},
-        {QStringLiteral("decimals"), QStringLiteral("Decimals of the values (default 0)."), QStringLiteral("N"), QStringLiteral("0")},
-        {QStringLiteral("schedule"), QStringLiteral("Commands at times in ms after start: \"MS:COMMAND;...\"."),
+        {QStringLiteral("decimals"), QStringLiteral("Decimals of the values (default 0)."),
+         QStringLiteral("N"), QStringLiteral("0")},
+        {QStringLiteral("schedule"),
+         QStringLiteral("Commands at times in ms after start: \"MS:COMMAND;...\"."),
          QStringLiteral("PLAN")},
     });
     parser.process(application);
@@ -132,7 +138,8 @@ int main(int argc, char** argv)
 
     QList<Waveform> waveforms;
     const QStringList specs = parser.values(QStringLiteral("wave"));
-    for (const QString& spec : specs.isEmpty() ? QStringList{QStringLiteral("ramp:70:430:600")} : specs) {
+    for (const QString& spec :
+         specs.isEmpty() ? QStringList{QStringLiteral("ramp:70:430:600")} : specs) {
         Waveform waveform;
         QString error;
         if (!waveform.parse(spec, &error)) {
@@ -149,7 +156,8 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    Di145Simulator simulator(parser.positionalArguments().constFirst(), parser.value(QStringLiteral("log")));
+    Di145Simulator simulator(parser.positionalArguments().constFirst(),
+                             parser.value(QStringLiteral("log")));
     simulator.setRate(rate);
     simulator.setWaveforms(waveforms);
     simulator.setDecimals(qBound(0, parser.value(QStringLiteral("decimals")).toInt(), 6));

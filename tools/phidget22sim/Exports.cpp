@@ -23,7 +23,8 @@ bool isKind(const void* handle, HandleKind kind)
     return handle && *static_cast<const HandleKind*>(handle) == kind;
 }
 
-std::string call(const char* function, const void* handle, const std::string& arguments = std::string())
+std::string call(const char* function, const void* handle,
+                 const std::string& arguments = std::string())
 {
     std::string line = std::string(function) + ' ' + bus().describe(handle);
     if (!arguments.empty()) {
@@ -72,7 +73,8 @@ PHIDGET22SIM_EXPORT int PhidgetManager_create(void** manager)
     return bus().result("PhidgetManager_create");
 }
 
-PHIDGET22SIM_EXPORT int PhidgetManager_setOnAttachHandler(void* manager, ManagerHandler handler, void* context)
+PHIDGET22SIM_EXPORT int PhidgetManager_setOnAttachHandler(void* manager, ManagerHandler handler,
+                                                          void* context)
 {
     call("PhidgetManager_setOnAttachHandler", manager);
     if (const int failure = bus().result("PhidgetManager_setOnAttachHandler")) {
@@ -87,7 +89,8 @@ PHIDGET22SIM_EXPORT int PhidgetManager_setOnAttachHandler(void* manager, Manager
     return 0;
 }
 
-PHIDGET22SIM_EXPORT int PhidgetManager_setOnDetachHandler(void* manager, ManagerHandler handler, void* context)
+PHIDGET22SIM_EXPORT int PhidgetManager_setOnDetachHandler(void* manager, ManagerHandler handler,
+                                                          void* context)
 {
     call("PhidgetManager_setOnDetachHandler", manager);
     if (const int failure = bus().result("PhidgetManager_setOnDetachHandler")) {
@@ -199,12 +202,12 @@ PHIDGET22SIM_EXPORT int Phidget_setHubPort(void* sensor, int hubPort)
                      [=](SimSensor& s) { s.hubPort = hubPort; });
 }
 
-PHIDGET22SIM_EXPORT int PhidgetTemperatureSensor_setOnTemperatureChangeHandler(void* sensor,
-                                                                              TemperatureHandler handler,
-                                                                              void* context)
+PHIDGET22SIM_EXPORT int
+PhidgetTemperatureSensor_setOnTemperatureChangeHandler(void* sensor, TemperatureHandler handler,
+                                                       void* context)
 {
-    return setSensor("PhidgetTemperatureSensor_setOnTemperatureChangeHandler", sensor, std::string(),
-                     [=](SimSensor& s) {
+    return setSensor("PhidgetTemperatureSensor_setOnTemperatureChangeHandler", sensor,
+                     std::string(), [=](SimSensor& s) {
                          s.onTemperature = handler;
                          s.temperatureContext = context;
                      });
@@ -235,8 +238,9 @@ PHIDGET22SIM_EXPORT int Phidget_openWaitForAttachment(void* sensor, uint32_t tim
     auto* simulated = static_cast<SimSensor*>(sensor);
     bus().openSensor(simulated);
     std::unique_lock<std::mutex> lock(bus().mutex);
-    const bool attached = bus().changed.wait_for(lock, std::chrono::milliseconds(timeout),
-                                                 [simulated] { return simulated->attachedTo != nullptr; });
+    const bool attached =
+        bus().changed.wait_for(lock, std::chrono::milliseconds(timeout),
+                               [simulated] { return simulated->attachedTo != nullptr; });
     return attached ? 0 : timedOut;
 }
 
@@ -271,7 +275,8 @@ PHIDGET22SIM_EXPORT int PhidgetTemperatureSensor_setThermocoupleType(void* senso
 
 PHIDGET22SIM_EXPORT int PhidgetTemperatureSensor_setRTDType(void* sensor, int type)
 {
-    return setSensor("PhidgetTemperatureSensor_setRTDType", sensor, std::to_string(type), [](SimSensor&) {});
+    return setSensor("PhidgetTemperatureSensor_setRTDType", sensor, std::to_string(type),
+                     [](SimSensor&) {});
 }
 
 PHIDGET22SIM_EXPORT int PhidgetTemperatureSensor_setRTDWireSetup(void* sensor, int wiring)
@@ -280,7 +285,8 @@ PHIDGET22SIM_EXPORT int PhidgetTemperatureSensor_setRTDWireSetup(void* sensor, i
                      [](SimSensor&) {});
 }
 
-PHIDGET22SIM_EXPORT int Phidget_setOnAttachHandler(void* sensor, AttachHandler handler, void* context)
+PHIDGET22SIM_EXPORT int Phidget_setOnAttachHandler(void* sensor, AttachHandler handler,
+                                                   void* context)
 {
     return setSensor("Phidget_setOnAttachHandler", sensor, std::string(), [=](SimSensor& s) {
         s.onAttach = handler;

@@ -86,7 +86,8 @@ Scenario loadScenario()
         while (words >> word) {
             const std::size_t equals = word.find('=');
             const std::string key = word.substr(0, equals);
-            std::string value = equals == std::string::npos ? std::string() : word.substr(equals + 1);
+            std::string value =
+                equals == std::string::npos ? std::string() : word.substr(equals + 1);
             if (key == "name") {
                 std::string rest;
                 std::getline(words, rest);

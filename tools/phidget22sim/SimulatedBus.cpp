@@ -208,7 +208,8 @@ void SimulatedBus::runTimeline(Clock::time_point start, std::size_t first)
     for (std::size_t i = first; i < scenario.events.size(); ++i) {
         const ScenarioEvent& event = scenario.events[i];
         std::unique_lock<std::mutex> lock(mutex);
-        if (changed.wait_until(lock, start + std::chrono::milliseconds(event.at), [this] { return m_ending; })) {
+        if (changed.wait_until(lock, start + std::chrono::milliseconds(event.at),
+                               [this] { return m_ending; })) {
             return;
         }
         lock.unlock();
@@ -219,7 +220,8 @@ void SimulatedBus::runTimeline(Clock::time_point start, std::size_t first)
 SimChannel* SimulatedBus::findChannel(int serial, int hubPort, int channel)
 {
     for (const auto& known : m_channels) {
-        if (known->spec.serial == serial && known->spec.hubPort == hubPort && known->spec.channel == channel) {
+        if (known->spec.serial == serial && known->spec.hubPort == hubPort
+            && known->spec.channel == channel) {
             return known.get();
         }
     }
@@ -318,7 +320,8 @@ void SimulatedBus::closeManager(SimManager* manager)
             return;
         }
         manager->stopping = true;
-        m_managers.erase(std::remove(m_managers.begin(), m_managers.end(), manager), m_managers.end());
+        m_managers.erase(std::remove(m_managers.begin(), m_managers.end(), manager),
+                         m_managers.end());
     }
     changed.notify_all();
     if (manager->thread.joinable() && manager->thread.get_id() != std::this_thread::get_id()) {
@@ -430,7 +433,8 @@ void SimulatedBus::runSensor(SimSensor* sensor)
         Clock::time_point next = Clock::now();
         while (!sensor->closing && channel->attached) {
             next += std::chrono::milliseconds(std::max<uint32_t>(1, sensor->dataInterval));
-            if (changed.wait_until(lock, next, [&] { return sensor->closing || !channel->attached; })) {
+            if (changed.wait_until(lock, next,
+                                   [&] { return sensor->closing || !channel->attached; })) {
                 break;
             }
             const TemperatureHandler onTemperature = sensor->onTemperature;
