@@ -1,7 +1,7 @@
 #ifndef BATCHTRANSLATOR_H
 #define BATCHTRANSLATOR_H
 
-#include "acquisition/Measurement.h"
+#include "batch/Measurement.h"
 
 #include <QObject>
 #include <QString>

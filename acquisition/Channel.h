@@ -1,7 +1,7 @@
 #ifndef CHANNEL_H
 #define CHANNEL_H
 
-#include "acquisition/Measurement.h"
+#include "batch/Measurement.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
 #ifndef CUBICSPLINEINTERPOLATOR_H
 #define CUBICSPLINEINTERPOLATOR_H
 
-#include "acquisition/Measurement.h"
+#include "batch/Measurement.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #ifndef LEASTSQUARESLINE_H
 #define LEASTSQUARESLINE_H
 
-#include "acquisition/Measurement.h"
+#include "batch/Measurement.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 #ifndef LINEARCALIBRATOR_H
 #define LINEARCALIBRATOR_H
 
-#include "acquisition/Measurement.h"
+#include "batch/Measurement.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
 #ifndef LINEARSPLINEINTERPOLATOR_H
 #define LINEARSPLINEINTERPOLATOR_H
 
-#include "acquisition/Measurement.h"
+#include "batch/Measurement.h"
 
 #include <QList>
 #include <QMap>

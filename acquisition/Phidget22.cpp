@@ -4,8 +4,8 @@
 #include "acquisition/Clock.h"
 #include "acquisition/Phidget22Wrapper.h"
 #include "acquisition/RoasterSettings.h"
-#include "app/Application.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMutexLocker>
 #include <QSettings>
@@ -24,7 +24,7 @@ Phidget22::Phidget22(Clock* clock, const QString& settingsGroup)
     , m_settingsGroup(settingsGroup)
 {
     qDebug() << "Initializing channel";
-    m_wrapper = applicationWrapper();
+    m_wrapper = Phidget22Wrapper::applicationWrapper();
     if (!m_wrapper || !m_wrapper->available()) {
         return;
     }
@@ -68,12 +68,6 @@ void Phidget22::closeSensor()
         m_wrapper->deleteTemperatureSensor(&m_sensor);
         m_sensor = nullptr;
     }
-}
-
-Phidget22Wrapper* Phidget22::applicationWrapper()
-{
-    auto* application = qobject_cast<Application*>(QCoreApplication::instance());
-    return application ? application->getPhidget22Wrapper() : nullptr;
 }
 
 Channel* Phidget22::getChannel(int index)

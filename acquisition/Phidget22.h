@@ -39,7 +39,6 @@ public:
     };
 
 private:
-    static Phidget22Wrapper* applicationWrapper();
     void closeSensor();
 
     Clock* m_clock;

@@ -1,5 +1,6 @@
 #include "acquisition/Phidget22Wrapper.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QLibrary>
 #include <QMutexLocker>
@@ -22,6 +23,14 @@ void logError(const char* text, int code)
     qDebug() << text;
     qDebug().nospace() << "Error: " << code;
 }
+}
+
+Phidget22Wrapper* Phidget22Wrapper::applicationWrapper()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    return application
+        ? application->findChild<Phidget22Wrapper*>(QString(), Qt::FindDirectChildrenOnly)
+        : nullptr;
 }
 
 Phidget22Wrapper::Phidget22Wrapper()

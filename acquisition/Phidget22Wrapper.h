@@ -27,6 +27,10 @@ public:
     Phidget22Wrapper();
     ~Phidget22Wrapper() override;
 
+    // The application's one binding, which the application object keeps as
+    // its child; null when it has none.
+    static Phidget22Wrapper* applicationWrapper();
+
     bool available() const;
 
     // New copies, owned by the caller, of the attached channels of the

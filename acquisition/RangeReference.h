@@ -1,9 +1,9 @@
 #ifndef RANGEREFERENCE_H
 #define RANGEREFERENCE_H
 
-#include "acquisition/Measurement.h"
-#include "acquisition/Note.h"
 #include "acquisition/RangeReferenceFigures.h"
+#include "batch/Measurement.h"
+#include "batch/Note.h"
 
 #include <QList>
 #include <QString>

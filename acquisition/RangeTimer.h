@@ -1,11 +1,11 @@
 #ifndef RANGETIMER_H
 #define RANGETIMER_H
 
-#include "acquisition/Measurement.h"
-#include "acquisition/Note.h"
 #include "acquisition/RangeReference.h"
 #include "acquisition/RangeReferenceFigures.h"
 #include "acquisition/RangeTextFigures.h"
+#include "batch/Measurement.h"
+#include "batch/Note.h"
 
 #include <QObject>
 #include <QString>

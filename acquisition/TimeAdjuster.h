@@ -1,7 +1,7 @@
 #ifndef TIMEADJUSTER_H
 #define TIMEADJUSTER_H
 
-#include "acquisition/Measurement.h"
+#include "batch/Measurement.h"
 
 #include <QObject>
 

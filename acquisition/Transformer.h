@@ -1,7 +1,7 @@
 #ifndef TRANSFORMER_H
 #define TRANSFORMER_H
 
-#include "acquisition/Measurement.h"
+#include "batch/Measurement.h"
 
 #include <QList>
 #include <QObject>

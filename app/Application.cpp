@@ -4,6 +4,7 @@
 #include "app/OperatorListRequest.h"
 #include "app/TranslationLookup.h"
 #include "storage/StorageInterface.h"
+#include "widgets/ApplicationServices.h"
 
 #include <QIcon>
 #include <QLocale>
@@ -16,7 +17,15 @@ Application::Application(int& argc, char** argv)
     // From here on the Phidget22 library may call back on its own threads.
     , m_phidget22Wrapper(new Phidget22Wrapper)
     , m_userListRequest(new OperatorListRequest)
+    , m_services(new ApplicationServices(this))
 {
+    m_phidget22Wrapper->setParent(this);
+    connect(m_services, &ApplicationServices::roasterListChanged, this,
+            &Application::roasterListChanged);
+    connect(m_services, &ApplicationServices::userNameChanged, this, &Application::userNameChanged);
+    connect(m_services, &ApplicationServices::userListChanged, this, &Application::userListChanged);
+    connect(m_services, &ApplicationServices::userListRefreshRequested, this,
+            &Application::sendUserListRequest);
     setOrganizationName(QStringLiteral("Marvok"));
     setOrganizationDomain(QStringLiteral("marvok.org"));
     setApplicationName(QStringLiteral("Marvok"));
@@ -26,6 +35,7 @@ Application::Application(int& argc, char** argv)
     setUserName(QSettings().value(QStringLiteral("currentOperator"), QString()).toString());
 
     m_storageInterface = new StorageInterface;
+    m_services->setStorageInterface(m_storageInterface);
     connect(m_userListRequest, &RequestInfo::requestFinished, this, &Application::receiveUserList);
     sendUserListRequest();
     connect(this, &QCoreApplication::aboutToQuit, this, &Application::shutDown);
@@ -35,6 +45,7 @@ Application::~Application()
 {
     // The storage thread has ended by now (on aboutToQuit, or in the storage
     // interface's destructor), so no request is in use any more.
+    m_services->setStorageInterface(nullptr);
     delete m_storageInterface;
     delete m_phidget22Wrapper;
     delete m_translator;
@@ -53,17 +64,17 @@ StorageInterface* Application::getStorageInterface() const
 
 QString Application::userName() const
 {
-    return m_userName;
+    return m_services->userName();
 }
 
 QStringList Application::userList() const
 {
-    return m_userList;
+    return m_services->userList();
 }
 
 void Application::notifyRoasterListChanged(int index)
 {
-    emit roasterListChanged(index);
+    m_services->notifyRoasterListChanged(index);
 }
 
 void Application::resetStorage()
@@ -74,11 +85,7 @@ void Application::resetStorage()
 
 void Application::setUserName(QString name)
 {
-    m_userName = name;
-    emit userNameChanged(name);
-    if (!name.isEmpty()) {
-        QSettings().setValue(QStringLiteral("currentOperator"), name);
-    }
+    m_services->setUserName(name);
 }
 
 void Application::refreshUserList()
@@ -109,12 +116,12 @@ void Application::sendUserListRequest()
 void Application::receiveUserList()
 {
     m_userListRequestPending = false;
-    m_userList = m_userListRequest->operators();
+    const QStringList names = m_userListRequest->operators();
     if (m_userListRefreshWanted) {
         m_userListRefreshWanted = false;
         sendUserListRequest();
     }
-    emit userListChanged();
+    m_services->setUserList(names);
 }
 
 void Application::shutDown()

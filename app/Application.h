@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class ApplicationServices;
 class OperatorListRequest;
 class Phidget22Wrapper;
 class QTranslator;
@@ -13,7 +14,9 @@ class StorageInterface;
 // The application object: holder of the services every window reaches
 // through it (the storage thread, the Phidget22 binding, the current
 // operator and the list of active operators) and the announcer of changes
-// to the roaster list.
+// to the roaster list. The layers below reach the same services through
+// ApplicationServices and Phidget22Wrapper::applicationWrapper(), which it
+// owns as its children.
 class Application : public QApplication
 {
     Q_OBJECT
@@ -47,11 +50,11 @@ private:
     QTranslator* m_translator = nullptr;
     Phidget22Wrapper* m_phidget22Wrapper = nullptr;
     StorageInterface* m_storageInterface = nullptr;
-    QString m_userName;
     OperatorListRequest* m_userListRequest = nullptr;
-    // Copied in the GUI thread when the request's answer arrives, so readers
+    // Holds the operator and the list the lower layers read; the list is
+    // copied in the GUI thread when the request's answer arrives, so readers
     // never see the request's list while the storage thread refills it.
-    QStringList m_userList;
+    ApplicationServices* m_services = nullptr;
     bool m_userListRequestPending = false;
     bool m_userListRefreshWanted = false;
 };

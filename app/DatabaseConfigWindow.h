@@ -1,7 +1,7 @@
 #ifndef DATABASECONFIGWINDOW_H
 #define DATABASECONFIGWINDOW_H
 
-#include "app/MarvokWindow.h"
+#include "widgets/MarvokWindow.h"
 
 #include <QPointer>
 

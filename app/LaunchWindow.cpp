@@ -1,8 +1,8 @@
 #include "app/LaunchWindow.h"
 
-#include "acquisition/Roaster.h"
 #include "app/DatabaseConfigWindow.h"
 #include "app/OperatorsConfigWindow.h"
+#include "roasting/Roaster.h"
 #include "roasting/RoastingWindow.h"
 #include "widgets/RoasterSelector.h"
 

@@ -1,7 +1,7 @@
 #ifndef LAUNCHWINDOW_H
 #define LAUNCHWINDOW_H
 
-#include "app/MarvokWindow.h"
+#include "widgets/MarvokWindow.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,7 +1,7 @@
 #ifndef OPERATORSCONFIGWINDOW_H
 #define OPERATORSCONFIGWINDOW_H
 
-#include "app/MarvokWindow.h"
+#include "widgets/MarvokWindow.h"
 
 class QLineEdit;
 

@@ -1,7 +1,7 @@
 #ifndef BATCHCOLUMN_H
 #define BATCHCOLUMN_H
 
-#include "acquisition/Note.h"
+#include "batch/Note.h"
 #include "batch/SeriesType.h"
 
 #include <QColor>

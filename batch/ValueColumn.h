@@ -1,8 +1,8 @@
 #ifndef VALUECOLUMN_H
 #define VALUECOLUMN_H
 
-#include "acquisition/Measurement.h"
 #include "batch/BatchColumn.h"
+#include "batch/Measurement.h"
 
 #include <QList>
 

@@ -8,10 +8,10 @@
 #include "acquisition/Channel.h"
 #include "acquisition/Clock.h"
 #include "acquisition/Device.h"
-#include "acquisition/Roaster.h"
 #include "acquisition/RoasterSettings.h"
 #include "batch/Batch.h"
 #include "batch/ValueColumn.h"
+#include "roasting/Roaster.h"
 #include "roasting/RoastingWindow.h"
 
 #include <QApplication>

@@ -1,15 +1,15 @@
 #include "roasting/NewBatchWindow.h"
 
-#include "acquisition/Roaster.h"
-#include "app/Application.h"
 #include "batch/Batch.h"
 #include "roasting/DeleteButtonDelegate.h"
 #include "roasting/GreenItemDelegate.h"
 #include "roasting/GreenSelectionModel.h"
+#include "roasting/Roaster.h"
 #include "storage/RequestInfo.h"
 #include "storage/RequestRelease.h"
 #include "storage/StorageInterface.h"
 #include "util/TextHelpers.h"
+#include "widgets/ApplicationServices.h"
 #include "widgets/NumericEdit.h"
 
 #include <QBuffer>
@@ -69,9 +69,9 @@ QList<QStandardItem*> itemRow(const QStringList& texts)
     return row;
 }
 
-Application* application()
+ApplicationServices* services()
 {
-    return qobject_cast<Application*>(QCoreApplication::instance());
+    return ApplicationServices::instance();
 }
 
 } // namespace
@@ -236,7 +236,7 @@ void NewBatchWindow::sendNewBatchDataRequest()
 {
     RequestInfo* request = sendRequest(Request_NewBatchData, {});
     connect(request, &RequestInfo::requestFinished, this, &NewBatchWindow::newBatchDataReceived);
-    application()->getStorageInterface()->sendRequest(request);
+    services()->storageInterface()->sendRequest(request);
 }
 
 void NewBatchWindow::newBatchDataReceived(const RequestResult& result)
@@ -274,7 +274,7 @@ void NewBatchWindow::loadProfile()
 {
     RequestInfo* request = sendRequest(Request_LoadProfile, {currentItemText(ItemPlan).toInt()});
     connect(request, &RequestInfo::requestFinished, this, &NewBatchWindow::profileReceived);
-    application()->getStorageInterface()->sendRequest(request);
+    services()->storageInterface()->sendRequest(request);
 }
 
 void NewBatchWindow::profileReceived(const RequestResult& result)
@@ -456,7 +456,7 @@ void NewBatchWindow::saveBatch()
         m_roaster->databaseId(),
         intervalText(m_durationMilliseconds),
         m_approval->isChecked(),
-        application()->userName(),
+        services()->userName(),
         m_plan->isChecked(),
     };
     RequestInfo* request = sendRequest(Request_SaveBatch, arguments);
@@ -464,7 +464,7 @@ void NewBatchWindow::saveBatch()
     m_saving = true;
     m_saveButton->setEnabled(false);
     showMessage(tr("Saving the batch..."));
-    application()->getStorageInterface()->sendRequest(request);
+    services()->storageInterface()->sendRequest(request);
 }
 
 void NewBatchWindow::saveFinished(const RequestResult& result)

@@ -1,9 +1,9 @@
 #ifndef NEWBATCHWINDOW_H
 #define NEWBATCHWINDOW_H
 
-#include "app/MarvokWindow.h"
 #include "storage/RequestResult.h"
 #include "storage/RequestType.h"
+#include "widgets/MarvokWindow.h"
 
 #include <QByteArray>
 #include <QPointer>

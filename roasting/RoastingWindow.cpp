@@ -1,11 +1,11 @@
 #include "roasting/RoastingWindow.h"
 
-#include "acquisition/Roaster.h"
 #include "batch/MultiBatchModel.h"
 #include "batch/TemperatureUnit.h"
 #include "roasting/ComponentModel.h"
 #include "roasting/EmptyDisplay.h"
 #include "roasting/NewBatchWindow.h"
+#include "roasting/Roaster.h"
 #include "roasting/TimerDisplay.h"
 
 #include <QCloseEvent>

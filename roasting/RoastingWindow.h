@@ -1,7 +1,7 @@
 #ifndef ROASTINGWINDOW_H
 #define ROASTINGWINDOW_H
 
-#include "app/MarvokWindow.h"
+#include "widgets/MarvokWindow.h"
 
 class QCloseEvent;
 class QMenu;

@@ -1,7 +1,7 @@
 #ifndef TEMPERATUREINDICATORMODEL_H
 #define TEMPERATUREINDICATORMODEL_H
 
-#include "acquisition/Measurement.h"
+#include "batch/Measurement.h"
 #include "roasting/ComponentModel.h"
 
 #include <QString>

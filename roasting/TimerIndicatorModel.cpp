@@ -1,8 +1,8 @@
 #include "roasting/TimerIndicatorModel.h"
 
 #include "acquisition/Clock.h"
-#include "acquisition/Roaster.h"
 #include "batch/Batch.h"
+#include "roasting/Roaster.h"
 #include "roasting/TimerDisplay.h"
 
 #include <QTimer>

@@ -1,7 +1,7 @@
 #ifndef VALUEINDICATORMODEL_H
 #define VALUEINDICATORMODEL_H
 
-#include "acquisition/Measurement.h"
+#include "batch/Measurement.h"
 #include "roasting/ComponentModel.h"
 
 #include <QString>

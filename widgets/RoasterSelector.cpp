@@ -1,7 +1,7 @@
 #include "widgets/RoasterSelector.h"
 
 #include "acquisition/RoasterSettings.h"
-#include "app/Application.h"
+#include "widgets/ApplicationServices.h"
 
 #include <QSettings>
 
@@ -16,8 +16,8 @@ RoasterSelector::RoasterSelector(QWidget* parent)
     : QComboBox(parent)
 {
     loadFromSettings(0);
-    if (auto* application = qobject_cast<Application*>(QCoreApplication::instance())) {
-        connect(application, &Application::roasterListChanged, this,
+    if (ApplicationServices* services = ApplicationServices::instance()) {
+        connect(services, &ApplicationServices::roasterListChanged, this,
                 &RoasterSelector::loadFromSettings);
     }
 }

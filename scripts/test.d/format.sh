@@ -11,7 +11,7 @@ else
     mapfile -t files < <(find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
 fi
 if ! clang-format --dry-run -Werror "${files[@]}" 2>/tmp/marvok-format.$$; then
-    grep -o '^[^:]*:' /tmp/marvok-format.$$ | sort -u | sed 's/:$/: not formatted/' >&2
+    grep -oE '^[^ :]+:[0-9]+:[0-9]+: (error|warning):' /tmp/marvok-format.$$ | cut -d: -f1 | sort -u | sed 's/$/: not formatted/' >&2
     rm -f /tmp/marvok-format.$$
     exit 1
 fi

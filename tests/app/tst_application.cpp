@@ -1,5 +1,7 @@
+#include "acquisition/Phidget22Wrapper.h"
 #include "app/Application.h"
 #include "support/ApplicationTestMain.h"
+#include "widgets/ApplicationServices.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -23,6 +25,7 @@ private slots:
     void currentOperatorIsRestored();
     void choosingAnOperatorIsRemembered();
     void roasterListNoticeDefaultsToTheFirstRoaster();
+    void lowerLayersReachTheSameServices();
 
 private:
     static Application* application();
@@ -74,6 +77,29 @@ void TestApplication::roasterListNoticeDefaultsToTheFirstRoaster()
     // The form without argument is part of the meta-object as well.
     QVERIFY(QMetaObject::invokeMethod(application(), "notifyRoasterListChanged"));
     QCOMPARE(changed.count(), 3);
+}
+
+void TestApplication::lowerLayersReachTheSameServices()
+{
+    ApplicationServices* services = ApplicationServices::instance();
+    QVERIFY(services);
+    QCOMPARE(services->storageInterface(), application()->getStorageInterface());
+    QVERIFY(Phidget22Wrapper::applicationWrapper());
+    QCOMPARE(Phidget22Wrapper::applicationWrapper(), application()->getPhidget22Wrapper());
+
+    // What a window does through the services, the application announces.
+    QSignalSpy nameChanged(application(), &Application::userNameChanged);
+    QSignalSpy roastersChanged(application(), &Application::roasterListChanged);
+    QSignalSpy listChanged(application(), &Application::userListChanged);
+    services->setUserName("Cleo");
+    QCOMPARE(application()->userName(), QStringLiteral("Cleo"));
+    QCOMPARE(nameChanged.count(), 1);
+    services->notifyRoasterListChanged(2);
+    QCOMPARE(roastersChanged.count(), 1);
+    QCOMPARE(roastersChanged.first().first().toInt(), 2);
+    services->refreshUserList();
+    QVERIFY(listChanged.wait(10000));
+    QCOMPARE(services->userList(), application()->userList());
 }
 
 MARVOK_APPLICATION_TEST_MAIN_WITH_SETUP(TestApplication, rememberAnOperator)

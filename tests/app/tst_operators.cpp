@@ -1,10 +1,10 @@
 #include "app/Application.h"
-#include "app/ChangeOperatorAction.h"
-#include "app/MarvokWindow.h"
-#include "app/OperatorSwitcher.h"
 #include "app/OperatorsConfigWindow.h"
 #include "support/ApplicationTestMain.h"
 #include "support/TestDatabase.h"
+#include "widgets/ChangeOperatorAction.h"
+#include "widgets/MarvokWindow.h"
+#include "widgets/OperatorSwitcher.h"
 
 #include <QLineEdit>
 #include <QMenu>

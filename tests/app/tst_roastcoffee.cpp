@@ -4,9 +4,9 @@
 #include "support/ApplicationTestMain.h"
 #include "support/RoasterFixture.h"
 
-#include "acquisition/Roaster.h"
 #include "app/LaunchWindow.h"
 #include "roasting/NewBatchWindow.h"
+#include "roasting/Roaster.h"
 #include "roasting/RoastingWindow.h"
 #include "widgets/RoasterSelector.h"
 

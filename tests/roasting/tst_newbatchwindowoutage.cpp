@@ -1,7 +1,7 @@
-#include "acquisition/Roaster.h"
 #include "app/Application.h"
 #include "roasting/GreenSelectionModel.h"
 #include "roasting/NewBatchWindow.h"
+#include "roasting/Roaster.h"
 #include "storage/StorageInterface.h"
 #include "support/ApplicationTestMain.h"
 #include "support/BatchWindowFixture.h"

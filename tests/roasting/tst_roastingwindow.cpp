@@ -1,13 +1,13 @@
 #include "support/RoasterFixture.h"
 #include "support/TestMain.h"
 
-#include "acquisition/Roaster.h"
 #include "batch/Batch.h"
 #include "batch/BatchColumn.h"
 #include "batch/MultiBatchModel.h"
 #include "batch/ValueColumn.h"
 #include "roasting/EmptyDisplay.h"
 #include "roasting/GraphWidget.h"
+#include "roasting/Roaster.h"
 #include "roasting/RoastingWindow.h"
 #include "roasting/TimerDisplay.h"
 

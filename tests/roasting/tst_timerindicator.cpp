@@ -2,11 +2,11 @@
 #include "support/TestMain.h"
 
 #include "acquisition/Clock.h"
-#include "acquisition/Roaster.h"
 #include "batch/Batch.h"
 #include "batch/ValueColumn.h"
 #include "roasting/AuxLabel.h"
 #include "roasting/RangeTimerDisplay.h"
+#include "roasting/Roaster.h"
 #include "roasting/ScalingLabel.h"
 #include "roasting/TimerDisplay.h"
 #include "roasting/TimerIndicatorModel.h"

@@ -1,6 +1,6 @@
-#include "app/ChangeOperatorAction.h"
+#include "widgets/ChangeOperatorAction.h"
 
-#include "app/Application.h"
+#include "widgets/ApplicationServices.h"
 
 ChangeOperatorAction::ChangeOperatorAction(const QString& name, QObject* parent)
     : QAction(name, parent)
@@ -11,7 +11,7 @@ ChangeOperatorAction::ChangeOperatorAction(const QString& name, QObject* parent)
 
 void ChangeOperatorAction::changeOperator()
 {
-    if (auto* application = qobject_cast<Application*>(QCoreApplication::instance())) {
-        application->setUserName(m_name);
+    if (ApplicationServices* services = ApplicationServices::instance()) {
+        services->setUserName(m_name);
     }
 }

@@ -4,8 +4,8 @@
 
 #include "support/TestMain.h"
 
-#include "acquisition/Roaster.h"
 #include "batch/Batch.h"
+#include "roasting/Roaster.h"
 #include "roasting/ValueIndicatorModel.h"
 
 #include <QProcess>

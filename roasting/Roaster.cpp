@@ -1,4 +1,4 @@
-#include "acquisition/Roaster.h"
+#include "roasting/Roaster.h"
 
 #include "acquisition/BatchTranslator.h"
 #include "acquisition/Channel.h"

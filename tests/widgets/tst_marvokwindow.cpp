@@ -1,7 +1,7 @@
 #include "app/LaunchWindow.h"
-#include "app/MarvokWindow.h"
-#include "app/OperatorSwitcher.h"
 #include "support/ApplicationTestMain.h"
+#include "widgets/MarvokWindow.h"
+#include "widgets/OperatorSwitcher.h"
 #include "widgets/RoasterSelector.h"
 
 #include <QAction>

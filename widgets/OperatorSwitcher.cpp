@@ -1,30 +1,24 @@
-#include "app/OperatorSwitcher.h"
+#include "widgets/OperatorSwitcher.h"
 
-#include "app/Application.h"
-#include "app/ChangeOperatorAction.h"
+#include "widgets/ApplicationServices.h"
+#include "widgets/ChangeOperatorAction.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 
-namespace {
-
-Application* application()
-{
-    return qobject_cast<Application*>(QCoreApplication::instance());
-}
-
-} // namespace
-
 OperatorSwitcher::OperatorSwitcher(QWidget* parent)
     : QWidget(parent)
-    , m_label(new QLabel(application() ? application()->userName() : QString()))
+    , m_label(new QLabel(ApplicationServices::instance()
+                             ? ApplicationServices::instance()->userName()
+                             : QString()))
     , m_menu(new QMenu)
 {
-    if (Application* app = application()) {
-        connect(app, &Application::userNameChanged, m_label, &QLabel::setText);
-        connect(app, &Application::userListChanged, this, &OperatorSwitcher::populateMenu);
+    if (ApplicationServices* services = ApplicationServices::instance()) {
+        connect(services, &ApplicationServices::userNameChanged, m_label, &QLabel::setText);
+        connect(services, &ApplicationServices::userListChanged, this,
+                &OperatorSwitcher::populateMenu);
     }
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -51,13 +45,13 @@ QString OperatorSwitcher::shownName() const
 void OperatorSwitcher::populateMenu()
 {
     m_menu->clear();
-    Application* app = application();
-    if (!app) {
+    const ApplicationServices* services = ApplicationServices::instance();
+    if (!services) {
         return;
     }
-    const QString current = app->userName();
+    const QString current = services->userName();
     bool currentListed = false;
-    const QStringList names = app->userList();
+    const QStringList names = services->userList();
     for (const QString& name : names) {
         // Parented to the menu, so the next clear() deletes it.
         m_menu->addAction(new ChangeOperatorAction(name, m_menu));

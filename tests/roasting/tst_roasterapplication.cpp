@@ -9,10 +9,10 @@
 #include "acquisition/Clock.h"
 #include "acquisition/Device.h"
 #include "acquisition/RangeTimer.h"
-#include "acquisition/Roaster.h"
 #include "batch/Batch.h"
 #include "batch/BatchColumn.h"
 #include "roasting/NewBatchWindow.h"
+#include "roasting/Roaster.h"
 #include "roasting/TemperatureIndicatorModel.h"
 #include "util/TextHelpers.h"
 

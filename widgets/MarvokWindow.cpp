@@ -1,6 +1,6 @@
-#include "app/MarvokWindow.h"
+#include "widgets/MarvokWindow.h"
 
-#include "app/OperatorSwitcher.h"
+#include "widgets/OperatorSwitcher.h"
 
 #include <QCloseEvent>
 #include <QSettings>

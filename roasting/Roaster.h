@@ -1,7 +1,7 @@
 #ifndef ROASTER_H
 #define ROASTER_H
 
-#include "acquisition/Note.h"
+#include "batch/Note.h"
 
 #include <QList>
 #include <QObject>
