@@ -2,6 +2,7 @@
 
 #include "app/DatabaseConfigWindow.h"
 #include "app/OperatorsConfigWindow.h"
+#include "reports/ReportsMenu.h"
 #include "roasting/Roaster.h"
 #include "roasting/RoastingWindow.h"
 #include "widgets/RoasterSelector.h"
@@ -42,6 +43,8 @@ void LaunchWindow::buildMenus()
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, this, [] { QCoreApplication::quit(); });
 
+    menuBar()->addMenu(new ReportsMenu(this));
+
     QMenu* settingsMenu = menuBar()->addMenu(tr("&Settings"));
     connect(settingsMenu->addAction(tr("Databases")), &QAction::triggered, this,
             &LaunchWindow::openDatabaseConfiguration);
@@ -75,5 +78,6 @@ void LaunchWindow::roastCoffee()
         m_currentRoaster->addUser(this);
     }
     auto* window = new RoastingWindow(m_currentRoaster);
+    window->insertReportsMenu(new ReportsMenu);
     window->show();
 }

@@ -76,6 +76,12 @@ RoastingWindow::RoastingWindow(Roaster* roaster)
     connect(m_roaster, &Roaster::windowTitleChanged, this, &RoastingWindow::setTitle);
 }
 
+void RoastingWindow::insertReportsMenu(QMenu* menu)
+{
+    menu->setParent(this, menu->windowFlags());
+    menuBar()->insertMenu(m_settingsMenu, menu);
+}
+
 Roaster* RoastingWindow::getMachine() const
 {
     return m_roaster;
@@ -106,6 +112,7 @@ void RoastingWindow::buildMenus()
                      &Roaster::resetTranslation);
 
     QMenu* settings = menuBar()->addMenu(tr("&Settings"));
+    m_settingsMenu = settings->menuAction();
     QMenu* resolution = settings->addMenu(tr("Table &Resolution"));
     const QList<std::pair<QString, qlonglong>> steps = {
         {tr("1 second"), 1000},    {tr("5 seconds"), 5000},   {tr("10 seconds"), 10000},

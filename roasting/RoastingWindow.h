@@ -3,6 +3,7 @@
 
 #include "widgets/MarvokWindow.h"
 
+class QAction;
 class QCloseEvent;
 class QMenu;
 class QSplitter;
@@ -22,6 +23,9 @@ public:
     explicit RoastingWindow(Roaster* roaster);
 
     Roaster* getMachine() const;
+    // Puts the reports menu, which this layer does not know, between
+    // "&Tools" and "&Settings"; the window takes it over.
+    void insertReportsMenu(QMenu* menu);
 
 public slots:
     void openFile();
@@ -50,6 +54,7 @@ private:
     QSplitter* m_dataViewsSplit;
     QSplitter* m_graphsSplit;
     TimerDisplay* m_timerDisplay = nullptr;
+    QAction* m_settingsMenu = nullptr;
 };
 
 #endif

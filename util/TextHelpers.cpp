@@ -2,6 +2,39 @@
 
 #include <QFile>
 
+namespace {
+
+// A double-quoted array element runs to its closing quote, commas, escaped
+// quotes and backslashes included, so a name with a comma stays one element
+// beside its weight. Reads the element that starts at position into
+// element, and into end the index of the comma after it (-1 at the end);
+// false when no quoted element starts there or its quote is never closed
+// before a comma or the end, which the caller reads as a plain element.
+bool readQuotedElement(const QString& inner, qsizetype position, QString* element, qsizetype* end)
+{
+    if (position >= inner.size() || inner.at(position) != QLatin1Char('"')) {
+        return false;
+    }
+    QString unescaped;
+    qsizetype i = position + 1;
+    while (i < inner.size() && inner.at(i) != QLatin1Char('"')) {
+        if (inner.at(i) == QLatin1Char('\\') && i + 1 < inner.size()) {
+            ++i;
+        }
+        unescaped += inner.at(i);
+        ++i;
+    }
+    const qsizetype after = i + 1;
+    if (i >= inner.size() || (after < inner.size() && inner.at(after) != QLatin1Char(','))) {
+        return false;
+    }
+    *element = unescaped;
+    *end = after < inner.size() ? after : -1;
+    return true;
+}
+
+} // namespace
+
 QVariantList sqlArrayToList(const QString& text)
 {
     const QStringList parts = text.mid(1, text.size() - 2).split(QLatin1Char(','));
@@ -29,16 +62,27 @@ QStringList splitSqlArray(const QString& text)
     if (inner.endsWith(QLatin1Char('}'))) {
         inner.chop(1);
     }
-    QStringList parts = inner.split(QLatin1Char(','));
-    for (QString& part : parts) {
-        if (part.startsWith(QLatin1Char('"'))) {
-            part.remove(0, 1);
+    QStringList parts;
+    qsizetype position = 0;
+    while (true) {
+        QString part;
+        qsizetype next = -1;
+        if (!readQuotedElement(inner, position, &part, &next)) {
+            next = inner.indexOf(QLatin1Char(','), position);
+            part = inner.mid(position, next < 0 ? -1 : next - position);
+            if (part.startsWith(QLatin1Char('"'))) {
+                part.remove(0, 1);
+            }
+            if (part.endsWith(QLatin1Char('"'))) {
+                part.chop(1);
+            }
         }
-        if (part.endsWith(QLatin1Char('"'))) {
-            part.chop(1);
+        parts.append(part);
+        if (next < 0) {
+            return parts;
         }
+        position = next + 1;
     }
-    return parts;
 }
 
 QStringList mapToSqlArrays(const QMap<int, double>& map)

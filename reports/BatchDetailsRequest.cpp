@@ -1,0 +1,119 @@
+#include "reports/BatchDetailsRequest.h"
+
+#include "reports/ReportHtml.h"
+#include "util/TextHelpers.h"
+
+#include <QDebug>
+#include <QSqlQuery>
+
+namespace {
+
+// The green coffees are read from the batch's own row rather than joined
+// through their unnested ids, so a batch without green coffees is found
+// too; WITH ORDINALITY keeps the names in the order of the weights.
+const char* const Statement =
+    "SELECT (SELECT name FROM items WHERE id = roasted_id), duration, "
+    "(SELECT array_agg((SELECT name FROM items WHERE id = greens.gitem) || ' (' || greens.gitem "
+    "|| ')' ORDER BY greens.position) FROM unnest(roasting_log.unroasted_id) WITH ORDINALITY AS "
+    "greens(gitem, position)) AS names, unroasted_quantity, unroasted_total_quantity, "
+    "roasted_quantity, approval, files, annotation, (SELECT file FROM files WHERE id = files[1]) "
+    "AS file, additional_data, roasted_id, (SELECT name FROM files WHERE id = files[1]) AS "
+    "fileName FROM roasting_log WHERE machine = :machine AND time = :time";
+
+} // namespace
+
+BatchDetailsRequest::BatchDetailsRequest(const QUrl& link)
+    : RequestInfo(Request_Delegated)
+    , m_link(link)
+{
+    const QString path = link.path(QUrl::FullyDecoded);
+    const QStringList parts = path.split(QLatin1Char('/'));
+    if (parts.size() == 4) {
+        m_machine = parts.at(2);
+        m_time = parts.at(3);
+        return;
+    }
+    qDebug().noquote() << QStringLiteral("Invalid URL: ") + link.toString();
+    qDebug().noquote() << QStringLiteral("Path: ") + path;
+    qDebug().noquote() << QStringLiteral("Parts:");
+    for (const QString& part : parts) {
+        qDebug().noquote() << part;
+    }
+}
+
+void BatchDetailsRequest::usePsqlConnection(QSqlDatabase& database)
+{
+    QSqlQuery query(database);
+    query.prepare(QString::fromLatin1(Statement));
+    query.bindValue(QStringLiteral(":machine"), m_machine);
+    query.bindValue(QStringLiteral(":time"), m_time);
+    if (!query.exec() || !query.next()) {
+        return;
+    }
+    m_roastedCoffee = query.value(0).toString();
+    m_duration = query.value(1).toString();
+    m_greenNames = query.value(2).toString();
+    m_greenWeights = query.value(3).toString();
+    m_greenTotal = query.value(4).toString();
+    m_roastedWeight = query.value(5).toString();
+    m_approval = query.value(6).toString();
+    m_files = query.value(7).toString();
+    m_annotation = query.value(8).toString();
+    m_file = query.value(9).toByteArray();
+    m_additionalData = query.value(10).toString();
+    m_roastedItemId = query.value(11).toString();
+    m_fileName = query.value(12).toString();
+}
+
+QByteArray BatchDetailsRequest::fileData() const
+{
+    return m_file;
+}
+
+QString BatchDetailsRequest::fileName() const
+{
+    return m_fileName;
+}
+
+QString BatchDetailsRequest::reportContent() const
+{
+    using H = ReportHtml;
+    QString html = QStringLiteral("<html><table><tr>");
+    html += H::labelled(tr("Roasted Coffee:"), H::text(m_roastedCoffee));
+    html += H::labelled(tr("Roasted At:"), H::text(cleanDateTime(m_time))) + QStringLiteral("</tr>");
+    html += QStringLiteral("<tr><td></td><td></td>")
+            + H::labelled(tr("Batch Duration:"), H::text(m_duration))
+            + QStringLiteral("</tr></table><p></p>");
+
+    html += QStringLiteral("<table><thead><tr><th>%1</th><th>%2</th></tr></thead><tbody>")
+                .arg(tr("Green Coffee"), tr("Weight"));
+    const QStringList names = splitSqlArray(m_greenNames);
+    const QStringList weights = splitSqlArray(m_greenWeights);
+    for (qsizetype i = 0; i < std::max(names.size(), weights.size()); ++i) {
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
+                    .arg(H::text(names.value(i)), H::text(weights.value(i)));
+    }
+    const double green = m_greenTotal.toDouble();
+    const double roasted = m_roastedWeight.toDouble();
+    html += QStringLiteral("</tbody><tfoot>");
+    html += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>")
+                .arg(tr("Green Total:"), H::text(m_greenTotal));
+    html += QStringLiteral("<tr><th>%1</th><td>%2</td>")
+                .arg(tr("Roasted Weight:"), H::text(m_roastedWeight));
+    html += QStringLiteral("<tr><th>%1</th><td>%2%</td>")
+                .arg(tr("Weight Loss:"), cleanDouble((green - roasted) / green * 100, 2));
+    html += QStringLiteral("</tfoot></table><p></p>");
+
+    html += QStringLiteral("<table><tr>") + H::labelled(tr("Approved:"), H::text(m_approval))
+            + QStringLiteral("</tr>");
+    html += QStringLiteral("<tr>") + H::labelled(tr("Files:"), H::text(m_files))
+            + QStringLiteral("</tr>");
+    html += QStringLiteral("<tr><th class=\"alignRight\">%1</th><td>").arg(tr("Annotations:"));
+    for (const QString& line : m_annotation.split(QLatin1Char('\n'))) {
+        if (!line.isEmpty()) {
+            html += QStringLiteral("<div>%1</div>").arg(H::text(line));
+        }
+    }
+    html += QStringLiteral("</td></tr></table></html>");
+    return html;
+}

@@ -1,0 +1,74 @@
+#include "reports/BatchLogRequest.h"
+
+#include "reports/ReportHtml.h"
+#include "util/TextHelpers.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// The lower bound includes midnight at the start of the first day, so a
+// batch saved at exactly that moment is not lost between two ranges.
+const char* const Filter = "WHERE time >= :startDate AND time < :endDate";
+const char* const Statement =
+    "SELECT time, machine, files, (SELECT name FROM items WHERE id = roasted_id), "
+    "unroasted_total_quantity, roasted_quantity FROM roasting_log %1 ORDER BY time DESC";
+
+} // namespace
+
+BatchLogRequest::BatchLogRequest()
+    : RequestInfo(Request_Delegated)
+{
+    connect(this, &RequestInfo::requestFinished, this, &BatchLogRequest::refresh);
+}
+
+void BatchLogRequest::setDateRange(QDate start, QDate end)
+{
+    m_startDate = start;
+    m_endDate = end;
+}
+
+void BatchLogRequest::usePsqlConnection(QSqlDatabase& database)
+{
+    const bool filtered = m_startDate.isValid() && m_endDate.isValid();
+    QSqlQuery query(database);
+    m_rows.clear();
+    query.prepare(QString::fromLatin1(Statement)
+                      .arg(filtered ? QString::fromLatin1(Filter) : QString()));
+    if (filtered) {
+        query.bindValue(QStringLiteral(":startDate"), m_startDate);
+        query.bindValue(QStringLiteral(":endDate"), m_endDate.addDays(1));
+    }
+    if (!query.exec()) {
+        qDebug() << "Batch log query failed:" << query.lastError().text();
+        return;
+    }
+    while (query.next()) {
+        m_rows.append({query.value(0).toString(), query.value(1).toInt(),
+                       query.value(2).toString(), query.value(3).toString(),
+                       query.value(4).toDouble(), query.value(5).toDouble()});
+    }
+}
+
+QString BatchLogRequest::batchLink(int machine, const QString& time)
+{
+    return QStringLiteral("marvok:/batchDetails/%1/%2").arg(QString::number(machine), time);
+}
+
+QString BatchLogRequest::reportContent() const
+{
+    ReportHtml html(tr("Batch Log"));
+    html.openTable({tr("Time"), tr("Files"), tr("Roasted Coffee"), tr("Green Weight"),
+                    tr("Roasted Weight"), tr("% Loss")});
+    for (const Row& row : m_rows) {
+        const double loss = (row.greenWeight - row.roastedWeight) / row.greenWeight * 100;
+        html.addRow({ReportHtml::link(batchLink(row.machine, row.time), cleanDateTime(row.time)),
+                     ReportHtml::text(row.files), ReportHtml::text(row.roastedCoffee),
+                     ReportHtml::number(row.greenWeight), ReportHtml::number(row.roastedWeight),
+                     ReportHtml::number(loss) + QLatin1Char('%')});
+    }
+    html.closeTable();
+    return html.finish();
+}

@@ -1,0 +1,46 @@
+#ifndef BATCHLOGREQUEST_H
+#define BATCHLOGREQUEST_H
+
+#include "storage/RequestInfo.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+// The saved batches of a date range, newest first. Both dates invalid
+// list every batch.
+class BatchLogRequest : public RequestInfo
+{
+    Q_OBJECT
+
+public:
+    struct Row
+    {
+        QString time;
+        int machine = 0;
+        QString files;
+        QString roastedCoffee;
+        double greenWeight = 0;
+        double roastedWeight = 0;
+    };
+
+    BatchLogRequest();
+
+    void setDateRange(QDate start, QDate end);
+    void usePsqlConnection(QSqlDatabase& database) override;
+    QString reportContent() const;
+
+    // The link of a batch's row, which Batch Details reads back.
+    static QString batchLink(int machine, const QString& time);
+
+signals:
+    // Emitted in the GUI thread after every finished sending.
+    void refresh();
+
+private:
+    QDate m_startDate;
+    QDate m_endDate;
+    QList<Row> m_rows;
+};
+
+#endif

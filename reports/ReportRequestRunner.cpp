@@ -1,0 +1,84 @@
+#include "reports/ReportRequestRunner.h"
+
+#include "storage/RequestInfo.h"
+#include "storage/RequestRelease.h"
+#include "storage/StorageInterface.h"
+#include "widgets/ApplicationServices.h"
+
+#include <QDebug>
+
+#include <utility>
+
+namespace {
+
+StorageInterface* storage()
+{
+    ApplicationServices* services = ApplicationServices::instance();
+    return services ? services->storageInterface() : nullptr;
+}
+
+} // namespace
+
+ReportRequestRunner::~ReportRequestRunner()
+{
+    StorageInterface* storageInterface = storage();
+    if (!m_everSent || !storageInterface) {
+        delete m_request;
+        return;
+    }
+    // The storage thread serves requests in the order sent, so once a
+    // request sent now has been answered it has left every sending of this
+    // one, the one in flight included, and this one can go.
+    auto* flush = new RequestInfo(Request_None);
+    RequestInfo* request = m_request;
+    connect(flush, &RequestInfo::requestFinished, flush, [request] { delete request; });
+    releaseAfterReply(flush);
+    storageInterface->sendRequest(flush);
+}
+
+void ReportRequestRunner::send()
+{
+    if (!m_inFlight) {
+        dispatch();
+    }
+}
+
+void ReportRequestRunner::change(std::function<bool()> apply)
+{
+    if (m_inFlight) {
+        m_pending = std::move(apply);
+        return;
+    }
+    if (apply()) {
+        dispatch();
+    }
+}
+
+bool ReportRequestRunner::inFlight() const
+{
+    return m_inFlight;
+}
+
+void ReportRequestRunner::takeReply()
+{
+    m_inFlight = false;
+    m_render();
+    if (m_pending) {
+        const std::function<bool()> apply = std::exchange(m_pending, {});
+        if (apply()) {
+            dispatch();
+        }
+    }
+}
+
+void ReportRequestRunner::dispatch()
+{
+    StorageInterface* storageInterface = storage();
+    if (!storageInterface) {
+        qDebug() << "No storage to send the report request to";
+        return;
+    }
+    m_inFlight = true;
+    m_everSent = true;
+    storageInterface->sendRequest(m_request);
+}

@@ -1,0 +1,60 @@
+#include "reports/ReportWindow.h"
+
+#include "reports/MarvokReport.h"
+#include "reports/ReportsMenu.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+ReportWindow::ReportWindow(const QString& settingsKey, const QString& windowTitle,
+                           const QString& reportTitle)
+    : MarvokWindow(settingsKey)
+    , m_report(new MarvokReport)
+    , m_fileMenu(menuBar()->addMenu(tr("&File")))
+    , m_printAction(m_fileMenu->addAction(tr("&Print")))
+    , m_controls(new QHBoxLayout)
+{
+    m_printAction->setShortcut(QKeySequence::Print);
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(tr("&Quit"), QKeySequence::Quit, QCoreApplication::instance(),
+                          &QCoreApplication::quit);
+
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    m_controls->addStretch();
+    layout->addLayout(m_controls);
+    layout->addWidget(m_report, 1);
+    setCentralWidget(central);
+
+    m_report->setTitle(reportTitle);
+    connect(m_printAction, &QAction::triggered, m_report, &MarvokReport::print);
+    setWindowTitle(windowTitle);
+}
+
+MarvokReport* ReportWindow::report() const
+{
+    return m_report;
+}
+
+QMenu* ReportWindow::fileMenu() const
+{
+    return m_fileMenu;
+}
+
+QAction* ReportWindow::printAction() const
+{
+    return m_printAction;
+}
+
+void ReportWindow::addControl(QWidget* control)
+{
+    // Before the stretch, so the controls stand at the left.
+    m_controls->insertWidget(m_controls->count() - 1, control);
+}
+
+void ReportWindow::addReportsMenu()
+{
+    menuBar()->addMenu(new ReportsMenu(this));
+}
