@@ -34,8 +34,8 @@ BatchDetailsReport::BatchDetailsReport(const QUrl& link)
     m_saveAction->setEnabled(false);
     m_loadButton->setEnabled(false);
 
-    auto* runner = new ReportRequestRunner(m_request, &RequestInfo::requestFinished,
-                                           [this] { showReply(); }, this);
+    auto* runner = new ReportRequestRunner(
+        m_request, &RequestInfo::requestFinished, [this] { showReply(); }, this);
     connect(m_loadButton, &QPushButton::clicked, this, &BatchDetailsReport::loadAsRoastingPlan);
     connect(m_saveAction, &QAction::triggered, this, &BatchDetailsReport::saveProfile);
     runner->send();

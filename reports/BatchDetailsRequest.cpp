@@ -80,10 +80,11 @@ QString BatchDetailsRequest::reportContent() const
     using H = ReportHtml;
     QString html = QStringLiteral("<html><table><tr>");
     html += H::labelled(tr("Roasted Coffee:"), H::text(m_roastedCoffee));
-    html += H::labelled(tr("Roasted At:"), H::text(cleanDateTime(m_time))) + QStringLiteral("</tr>");
+    html +=
+        H::labelled(tr("Roasted At:"), H::text(cleanDateTime(m_time))) + QStringLiteral("</tr>");
     html += QStringLiteral("<tr><td></td><td></td>")
-            + H::labelled(tr("Batch Duration:"), H::text(m_duration))
-            + QStringLiteral("</tr></table><p></p>");
+        + H::labelled(tr("Batch Duration:"), H::text(m_duration))
+        + QStringLiteral("</tr></table><p></p>");
 
     html += QStringLiteral("<table><thead><tr><th>%1</th><th>%2</th></tr></thead><tbody>")
                 .arg(tr("Green Coffee"), tr("Weight"));
@@ -105,9 +106,9 @@ QString BatchDetailsRequest::reportContent() const
     html += QStringLiteral("</tfoot></table><p></p>");
 
     html += QStringLiteral("<table><tr>") + H::labelled(tr("Approved:"), H::text(m_approval))
-            + QStringLiteral("</tr>");
+        + QStringLiteral("</tr>");
     html += QStringLiteral("<tr>") + H::labelled(tr("Files:"), H::text(m_files))
-            + QStringLiteral("</tr>");
+        + QStringLiteral("</tr>");
     html += QStringLiteral("<tr><th class=\"alignRight\">%1</th><td>").arg(tr("Annotations:"));
     for (const QString& line : m_annotation.split(QLatin1Char('\n'))) {
         if (!line.isEmpty()) {

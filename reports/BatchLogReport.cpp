@@ -2,9 +2,6 @@
 
 #include "reports/BatchDetailsReport.h"
 #include "reports/BatchLogRequest.h"
-#include "reports/DateRangeSelector.h"
-#include "reports/MarvokReport.h"
-#include "reports/ReportRequestRunner.h"
 
 BatchLogReport::BatchLogReport()
     : ReportWindow(QStringLiteral("BatchLogReport"), tr("Batch Log - Marvok"), tr("Batch Log"))
@@ -14,16 +11,8 @@ BatchLogReport::BatchLogReport()
     addControl(range);
 
     auto* request = new BatchLogRequest;
-    request->setDateRange(range->startDate(), range->endDate());
-    auto* runner = new ReportRequestRunner(
-        request, &BatchLogRequest::refresh,
-        [this, request] { report()->setHtml(request->reportContent()); }, this);
-    connect(range, &DateRangeSelector::dateRangeChanged, runner, [range, request, runner] {
-        runner->change([range, request] {
-            request->setDateRange(range->startDate(), range->endDate());
-            return true;
-        });
-    });
+    ReportRequestRunner* runner = renderOnAnswer(request, &BatchLogRequest::refresh);
+    followDateRange(range, request, runner);
     connect(report(), &MarvokReport::anchorClicked, this, [](const QUrl& link) {
         auto* details = new BatchDetailsReport(link);
         details->show();

@@ -35,8 +35,8 @@ void BatchLogRequest::usePsqlConnection(QSqlDatabase& database)
     const bool filtered = m_startDate.isValid() && m_endDate.isValid();
     QSqlQuery query(database);
     m_rows.clear();
-    query.prepare(QString::fromLatin1(Statement)
-                      .arg(filtered ? QString::fromLatin1(Filter) : QString()));
+    query.prepare(
+        QString::fromLatin1(Statement).arg(filtered ? QString::fromLatin1(Filter) : QString()));
     if (filtered) {
         query.bindValue(QStringLiteral(":startDate"), m_startDate);
         query.bindValue(QStringLiteral(":endDate"), m_endDate.addDays(1));
@@ -46,9 +46,9 @@ void BatchLogRequest::usePsqlConnection(QSqlDatabase& database)
         return;
     }
     while (query.next()) {
-        m_rows.append({query.value(0).toString(), query.value(1).toInt(),
-                       query.value(2).toString(), query.value(3).toString(),
-                       query.value(4).toDouble(), query.value(5).toDouble()});
+        m_rows.append({query.value(0).toString(), query.value(1).toInt(), query.value(2).toString(),
+                       query.value(3).toString(), query.value(4).toDouble(),
+                       query.value(5).toDouble()});
     }
 }
 

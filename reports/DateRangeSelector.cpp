@@ -15,17 +15,28 @@ namespace {
 QStringList entries()
 {
     return {
-        DateRangeSelector::tr("Today"),        DateRangeSelector::tr("Yesterday"),
-        QString(),                             DateRangeSelector::tr("This Week"),
-        DateRangeSelector::tr("Last Week"),    DateRangeSelector::tr("Last 7 Days"),
-        QString(),                             DateRangeSelector::tr("This Month"),
-        DateRangeSelector::tr("Last Month"),   DateRangeSelector::tr("Last 28 Days"),
-        DateRangeSelector::tr("Last 30 Days"), QString(),
-        DateRangeSelector::tr("This Quarter"), DateRangeSelector::tr("Last Quarter"),
-        DateRangeSelector::tr("Last 90 Days"), QString(),
-        DateRangeSelector::tr("This Year"),    DateRangeSelector::tr("Last Year"),
-        DateRangeSelector::tr("Last 365 Days"), QString(),
-        DateRangeSelector::tr("Lifetime"),     DateRangeSelector::tr("Custom"),
+        DateRangeSelector::tr("Today"),
+        DateRangeSelector::tr("Yesterday"),
+        QString(),
+        DateRangeSelector::tr("This Week"),
+        DateRangeSelector::tr("Last Week"),
+        DateRangeSelector::tr("Last 7 Days"),
+        QString(),
+        DateRangeSelector::tr("This Month"),
+        DateRangeSelector::tr("Last Month"),
+        DateRangeSelector::tr("Last 28 Days"),
+        DateRangeSelector::tr("Last 30 Days"),
+        QString(),
+        DateRangeSelector::tr("This Quarter"),
+        DateRangeSelector::tr("Last Quarter"),
+        DateRangeSelector::tr("Last 90 Days"),
+        QString(),
+        DateRangeSelector::tr("This Year"),
+        DateRangeSelector::tr("Last Year"),
+        DateRangeSelector::tr("Last 365 Days"),
+        QString(),
+        DateRangeSelector::tr("Lifetime"),
+        DateRangeSelector::tr("Custom"),
     };
 }
 
@@ -55,13 +66,11 @@ DateRangeSelector::DateRangeSelector(QWidget* parent)
 
     auto* calendarButton = new QToolButton;
     calendarButton->setIcon(QIcon(QStringLiteral(":/icons/office-calendar.svg")));
-    connect(calendarButton, &QToolButton::clicked, this,
-            &DateRangeSelector::togglePopupVisibility);
+    connect(calendarButton, &QToolButton::clicked, this, &DateRangeSelector::togglePopupVisibility);
 
     connect(m_popup.get(), &DateRangePopup::startDateChanged, this,
             &DateRangeSelector::setStartDate);
-    connect(m_popup.get(), &DateRangePopup::endDateChanged, this,
-            &DateRangeSelector::setEndDate);
+    connect(m_popup.get(), &DateRangePopup::endDateChanged, this, &DateRangeSelector::setEndDate);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

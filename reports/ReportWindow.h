@@ -1,9 +1,11 @@
 #ifndef REPORTWINDOW_H
 #define REPORTWINDOW_H
 
+#include "reports/DateRangeSelector.h"
+#include "reports/MarvokReport.h"
+#include "reports/ReportRequestRunner.h"
 #include "widgets/MarvokWindow.h"
 
-class MarvokReport;
 class QAction;
 class QHBoxLayout;
 class QMenu;
@@ -26,6 +28,30 @@ protected:
     QAction* printAction() const;
     void addControl(QWidget* control);
     void addReportsMenu();
+
+    // A runner for the window's request that shows its reportContent() on
+    // every answer (the request's signal answered).
+    template<typename Request, typename Signal>
+    ReportRequestRunner* renderOnAnswer(Request* request, Signal answered)
+    {
+        return new ReportRequestRunner(
+            request, answered, [this, request] { m_report->setHtml(request->reportContent()); },
+            this);
+    }
+
+    // Gives the request the selector's range now and, through the runner,
+    // again after every change of it.
+    template<typename Request>
+    void followDateRange(DateRangeSelector* range, Request* request, ReportRequestRunner* runner)
+    {
+        request->setDateRange(range->startDate(), range->endDate());
+        connect(range, &DateRangeSelector::dateRangeChanged, runner, [range, request, runner] {
+            runner->change([range, request] {
+                request->setDateRange(range->startDate(), range->endDate());
+                return true;
+            });
+        });
+    }
 
 private:
     MarvokReport* m_report;

@@ -37,8 +37,8 @@ void TextHelpersTest::sqlArrays_data()
     QTest::newRow("no braces") << "1,2,3" << QStringList{"", "2", ""} << QStringList{"1", "2", "3"};
     QTest::newRow("empty parts kept")
         << "{1,,2}" << QStringList{"1", "", "2"} << QStringList{"1", "", "2"};
-    QTest::newRow("comma in quotes") << "{\"a,b\"}" << QStringList{"\"a", "b\""}
-                                     << QStringList{"a,b"};
+    QTest::newRow("comma in quotes")
+        << "{\"a,b\"}" << QStringList{"\"a", "b\""} << QStringList{"a,b"};
     QTest::newRow("escaped quotes")
         << "{\"Ethiopia, Guji \\\"Natural\\\" (15)\",\"Kenya AA (12)\"}"
         << QStringList{"\"Ethiopia", " Guji \\\"Natural\\\" (15)\"", "Kenya AA (12)"}

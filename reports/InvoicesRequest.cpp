@@ -1,0 +1,66 @@
+#include "reports/InvoicesRequest.h"
+
+#include "reports/ReportHtml.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// The lines are summed in one grouped join rather than a subquery per
+// invoice, which would read every line once for each invoice.
+const char* const Statement =
+    "SELECT invoices.id, invoices.time::date, invoices.vendor, invoices.invoice, "
+    "CAST(sum(invoice_items.cost) AS numeric(12,2)) AS cost FROM invoices LEFT JOIN "
+    "invoice_items ON invoice_items.invoice_id = invoices.id %1 GROUP BY invoices.id ORDER BY "
+    "invoices.time DESC, invoices.id DESC";
+const char* const Filter = "WHERE invoices.time >= :startDate AND invoices.time < :endDate";
+
+} // namespace
+
+InvoicesRequest::InvoicesRequest()
+    : RequestInfo(Request_Delegated)
+{
+}
+
+void InvoicesRequest::setDateRange(QDate start, QDate end)
+{
+    m_startDate = start;
+    m_endDate = end;
+}
+
+void InvoicesRequest::usePsqlConnection(QSqlDatabase& database)
+{
+    const bool filtered = m_startDate.isValid() && m_endDate.isValid();
+    QSqlQuery query(database);
+    query.prepare(
+        QString::fromLatin1(Statement).arg(filtered ? QString::fromLatin1(Filter) : QString()));
+    if (filtered) {
+        query.bindValue(QStringLiteral(":startDate"), m_startDate);
+        query.bindValue(QStringLiteral(":endDate"), m_endDate.addDays(1));
+    }
+    if (!query.exec()) {
+        // The rows of the last sending that worked stay and are shown again.
+        qDebug() << "Invoices query failed:" << query.lastError().text();
+        return;
+    }
+    m_rows.clear();
+    while (query.next()) {
+        m_rows.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(),
+                       query.value(3).toString(), query.value(4).toString()});
+    }
+}
+
+QString InvoicesRequest::reportContent() const
+{
+    ReportHtml html(tr("Invoices"), ReportHtml::Rows::Plain);
+    html.openTable({tr("Date"), tr("Vendor"), tr("Invoice"), tr("Cost")});
+    for (const Row& row : m_rows) {
+        html.addRow({ReportHtml::link(QString::number(row.id), row.date),
+                     ReportHtml::text(row.vendor), ReportHtml::text(row.invoice),
+                     ReportHtml::text(row.cost)});
+    }
+    html.closeTable();
+    return html.finish();
+}
