@@ -50,19 +50,19 @@ void BatchDetailsRequest::usePsqlConnection(QSqlDatabase& database)
     if (!query.exec() || !query.next()) {
         return;
     }
-    m_roastedCoffee = query.value(0).toString();
-    m_duration = query.value(1).toString();
-    m_greenNames = query.value(2).toString();
-    m_greenWeights = query.value(3).toString();
-    m_greenTotal = query.value(4).toString();
-    m_roastedWeight = query.value(5).toString();
-    m_approval = query.value(6).toString();
-    m_files = query.value(7).toString();
-    m_annotation = query.value(8).toString();
+    m_roastedCoffee = ReportHtml::databaseText(query.value(0));
+    m_duration = ReportHtml::databaseText(query.value(1));
+    m_greenNames = ReportHtml::databaseText(query.value(2));
+    m_greenWeights = ReportHtml::databaseText(query.value(3));
+    m_greenTotal = ReportHtml::databaseText(query.value(4));
+    m_roastedWeight = ReportHtml::databaseText(query.value(5));
+    m_approval = ReportHtml::databaseText(query.value(6));
+    m_files = ReportHtml::databaseText(query.value(7));
+    m_annotation = ReportHtml::databaseText(query.value(8));
     m_file = query.value(9).toByteArray();
-    m_additionalData = query.value(10).toString();
-    m_roastedItemId = query.value(11).toString();
-    m_fileName = query.value(12).toString();
+    m_additionalData = ReportHtml::databaseText(query.value(10));
+    m_roastedItemId = ReportHtml::databaseText(query.value(11));
+    m_fileName = ReportHtml::databaseText(query.value(12));
 }
 
 QByteArray BatchDetailsRequest::fileData() const

@@ -48,7 +48,7 @@ void InvoicesRequest::usePsqlConnection(QSqlDatabase& database)
     m_rows.clear();
     while (query.next()) {
         m_rows.append({query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(),
-                       query.value(3).toString(), query.value(4).toString()});
+                       query.value(3).toString(), ReportHtml::databaseText(query.value(4))});
     }
 }
 

@@ -58,6 +58,11 @@ QString ReportHtml::text(const QString& value)
     return value.toHtmlEscaped();
 }
 
+QString ReportHtml::databaseText(const QVariant& value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
 QString ReportHtml::number(double value)
 {
     return QStringLiteral("%1").arg(value);

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // Builds a report document by the conventions all reports share: the title
 // line, the header cells, alternating rows, the footer of totals and the
@@ -29,6 +30,9 @@ public:
 
     // A text value as HTML: &, <, > and " as their entities.
     static QString text(const QString& value);
+    // The text of a value read from the database; empty for NULL, which
+    // the driver would otherwise write as "false" or "0".
+    static QString databaseText(const QVariant& value);
     // A computed number in the general six-digit format (2.5e+06, 12.5, 0.1).
     static QString number(double value);
     static QString link(const QString& address, const QString& linkText);

@@ -1,0 +1,380 @@
+#include "app/Application.h"
+#include "reports/AvailabilityRequest.h"
+#include "reports/BatchDetailsRequest.h"
+#include "reports/BatchLogRequest.h"
+#include "reports/CostRequest.h"
+#include "reports/InvoicesRequest.h"
+#include "reports/RecentProductionRequest.h"
+#include "storage/StorageInterface.h"
+#include "support/ApplicationTestMain.h"
+#include "support/MessageCapture.h"
+#include "support/ReportFixture.h"
+#include "support/RequestWaiter.h"
+#include "support/TestDatabase.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+StorageInterface* storage()
+{
+    return qobject_cast<Application*>(QCoreApplication::instance())->getStorageInterface();
+}
+
+const QString BatchLogHead = QStringLiteral(
+    "<html><div class=\"title\">Batch Log</div><div>&nbsp;</div><table><thead><tr>"
+    "<th class=\"head\">Time</th><th class=\"head\">Files</th><th class=\"head\">Roasted "
+    "Coffee</th><th class=\"head\">Green Weight</th><th class=\"head\">Roasted Weight</th>"
+    "<th class=\"head\">% Loss</th></tr></thead><tbody>");
+
+QString batchLogRow(const QString& opening, const QString& link, const QString& shown,
+                    const QString& rest)
+{
+    return opening + QStringLiteral("<td><a href=\"%1\">%2</a></td>").arg(link, shown) + rest
+        + QStringLiteral("</tr>");
+}
+
+} // namespace
+
+class ReportRequestsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void batchLog_data();
+    void batchLog();
+    void batchDetails_data();
+    void batchDetails();
+    void batchDetailsOfAMalformedLink();
+    void availability();
+    void invoices_data();
+    void invoices();
+    void cost();
+    void costWithoutGreenCostsShowsNothing();
+    void recentProduction();
+
+private:
+    std::unique_ptr<TestDatabase> m_database;
+};
+
+void ReportRequestsTest::initTestCase()
+{
+    m_database = std::make_unique<TestDatabase>();
+    QVERIFY2(m_database->create(), qPrintable(m_database->errorString()));
+    QVERIFY2(ReportFixture::populate(*m_database), qPrintable(m_database->errorString()));
+    storage()->sendReset();
+}
+
+void ReportRequestsTest::cleanupTestCase()
+{
+    RequestInfo flush;
+    QVERIFY(sendAndWait(*storage(), flush));
+    m_database.reset();
+}
+
+void ReportRequestsTest::batchLog_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("end");
+    QTest::addColumn<QString>("html");
+
+    const QString midnightOfTheEnd = batchLogRow(
+        "<tr>", "marvok:/batchDetails/1/2024-03-06T23:59:59.999", "2024-03-06 23:59:59.999",
+        "<td></td><td>Espresso &lt;Dark&gt;</td><td>0</td><td>0</td><td>nan%</td>");
+    const QString ethiopia = batchLogRow(
+        "<tr class=\"even\">", "marvok:/batchDetails/3/2024-03-05T10:20:30.000",
+        "2024-03-05 10:20:30.000",
+        "<td></td><td>Espresso &lt;Dark&gt;</td><td>12</td><td>10</td><td>16.6667%</td>");
+    const QString midnight = batchLogRow(
+        "<tr>", "marvok:/batchDetails/3/2024-03-05T00:00:00.000", "2024-03-05 00:00:00.000",
+        "<td>{9001}</td><td>House Blend</td><td>10</td><td>8.5</td><td>15%</td>");
+    QTest::newRow("two days, midnight of the first included, of the next excluded")
+        << QDate(2024, 3, 5) << QDate(2024, 3, 6)
+        << BatchLogHead + midnightOfTheEnd + ethiopia + midnight + "</tbody></table></html>";
+    QTest::newRow("a day that starts with a batch") << QDate(2024, 3, 7) << QDate(2024, 3, 7)
+                                                    << BatchLogHead
+            + batchLogRow("<tr>", "marvok:/batchDetails/3/2024-03-07T00:00:00.000",
+                          "2024-03-07 00:00:00.000",
+                          "<td></td><td>House Blend</td><td>10</td><td>8</td><td>20%</td>")
+            + "</tbody></table></html>";
+    QTest::newRow("a start after the end finds nothing")
+        << QDate(2024, 3, 6) << QDate(2024, 3, 5) << BatchLogHead + "</tbody></table></html>";
+}
+
+void ReportRequestsTest::batchLog()
+{
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
+    QFETCH(QString, html);
+
+    BatchLogRequest request;
+    QSignalSpy refreshed(&request, &BatchLogRequest::refresh);
+    request.setDateRange(start, end);
+    QVERIFY(sendAndWait(*storage(), request));
+    QTRY_COMPARE(refreshed.count(), 1);
+    QCOMPARE(request.reportContent(), html);
+}
+
+void ReportRequestsTest::batchDetails_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QByteArray>("profile");
+
+    QTest::newRow("midnight batch with its profile")
+        << "marvok:/batchDetails/3/2024-03-05T00:00:00.000"
+        << "<html><table><tr><th class=\"alignRight\">Roasted Coffee:</th><td>House Blend</td>"
+           "<th class=\"alignRight\">Roasted At:</th><td>2024-03-05 00:00:00.000</td></tr>"
+           "<tr><td></td><td></td><th class=\"alignRight\">Batch Duration:</th>"
+           "<td>00:12:00</td></tr></table><p></p><table><thead><tr><th>Green Coffee</th>"
+           "<th>Weight</th></tr></thead><tbody><tr><td>Kenya AA (301)</td><td>10</td></tr>"
+           "</tbody><tfoot><tr><th>Green Total:</th><td>10</td></tr><tr><th>Roasted Weight:"
+           "</th><td>8.5</td><tr><th>Weight Loss:</th><td>15%</td></tfoot></table><p></p>"
+           "<table><tr><th class=\"alignRight\">Approved:</th><td>true</td></tr><tr><th "
+           "class=\"alignRight\">Files:</th><td>{9001}</td></tr><tr><th class=\"alignRight\">"
+           "Annotations:</th><td><div>First line</div><div>Third &lt;line&gt;</div></td></tr>"
+           "</table></html>"
+        << ReportFixture::profile();
+    QTest::newRow("a coffee with a comma and quotes beside its weight")
+        << "marvok:/batchDetails/3/2024-03-05T10:20:30.000"
+        << "<html><table><tr><th class=\"alignRight\">Roasted Coffee:</th><td>Espresso "
+           "&lt;Dark&gt;</td><th class=\"alignRight\">Roasted At:</th><td>2024-03-05 "
+           "10:20:30.000</td></tr><tr><td></td><td></td><th class=\"alignRight\">Batch "
+           "Duration:</th><td>00:11:30</td></tr></table><p></p><table><thead><tr><th>Green "
+           "Coffee</th><th>Weight</th></tr></thead><tbody><tr><td>Kenya AA (301)</td>"
+           "<td>6</td></tr><tr><td>Ethiopia, Guji &quot;Natural&quot; (303)</td><td>6</td>"
+           "</tr></tbody><tfoot><tr><th>Green Total:</th><td>12</td></tr><tr><th>Roasted "
+           "Weight:</th><td>10</td><tr><th>Weight Loss:</th><td>16.67%</td></tfoot></table>"
+           "<p></p><table><tr><th class=\"alignRight\">Approved:</th><td>false</td></tr><tr>"
+           "<th class=\"alignRight\">Files:</th><td></td></tr><tr><th class=\"alignRight\">"
+           "Annotations:</th><td></td></tr></table></html>"
+        << QByteArray();
+    QTest::newRow("a batch without green coffees is found")
+        << "marvok:/batchDetails/1/2024-03-06T23:59:59.999"
+        << "<html><table><tr><th class=\"alignRight\">Roasted Coffee:</th><td>Espresso "
+           "&lt;Dark&gt;</td><th class=\"alignRight\">Roasted At:</th><td>2024-03-06 "
+           "23:59:59.999</td></tr><tr><td></td><td></td><th class=\"alignRight\">Batch "
+           "Duration:</th><td></td></tr></table><p></p><table><thead><tr><th>Green Coffee</th>"
+           "<th>Weight</th></tr></thead><tbody><tr><td></td><td></td></tr></tbody><tfoot><tr>"
+           "<th>Green Total:</th><td>0</td></tr><tr><th>Roasted Weight:</th><td>0</td><tr><th>"
+           "Weight Loss:</th><td>nan%</td></tfoot></table><p></p><table><tr><th "
+           "class=\"alignRight\">Approved:</th><td></td></tr><tr><th class=\"alignRight\">"
+           "Files:</th><td></td></tr><tr><th class=\"alignRight\">Annotations:</th><td></td>"
+           "</tr></table></html>"
+        << QByteArray();
+}
+
+void ReportRequestsTest::batchDetails()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, html);
+    QFETCH(QByteArray, profile);
+
+    BatchDetailsRequest request{QUrl(link)};
+    QVERIFY(sendAndWait(*storage(), request));
+    QCOMPARE(request.reportContent(), html);
+    QCOMPARE(request.fileData(), profile);
+    QCOMPARE(request.fileName(), profile.isEmpty() ? QString() : QStringLiteral("Kenya roast.xml"));
+}
+
+void ReportRequestsTest::batchDetailsOfAMalformedLink()
+{
+    MessageCapture messages;
+    BatchDetailsRequest request{QUrl(QStringLiteral("marvok:/batchDetails/3"))};
+    QCOMPARE(messages.messages(),
+             (QStringList{"Invalid URL: marvok:/batchDetails/3", "Path: /batchDetails/3",
+                          "Parts:", "", "batchDetails", "3"}));
+    QVERIFY(sendAndWait(*storage(), request));
+    const QString html = request.reportContent();
+    QVERIFY(html.contains("<th class=\"alignRight\">Roasted Coffee:</th><td></td>"));
+    QVERIFY(html.contains("<td>nan%</td>"));
+    QVERIFY(request.fileData().isEmpty());
+}
+
+void ReportRequestsTest::availability()
+{
+    const QDate today = QDate::currentDate();
+    // As the view coffee_history computes them: the use per day since the
+    // first use, to two decimals, and today plus the days the stock lasts.
+    auto rate = [today](double used, QDate firstUse) {
+        const double days = firstUse.daysTo(today) + 1;
+        return QString::number(std::round(used / days * 100) / 100);
+    };
+    auto out = [today](double stock, double used, QDate firstUse) {
+        const double days = firstUse.daysTo(today) + 1;
+        return today.addDays(qint64(std::round(stock / (used / days)))).toString(Qt::ISODate);
+    };
+    const QDate march5(2024, 3, 5);
+    const QDate march7(2024, 3, 7);
+    const QStringList rows{
+        "<tr><td>Colombia &lt;Huila&gt; &amp; &quot;Sons&quot; (302)</td><td>45</td><td>inf</td>"
+        "<td>5</td><td>225</td><td>"
+            + rate(5, march7) + "</td><td>" + out(45, 5, march7) + "</td></tr>",
+        "<tr class=\"even\"><td>Decaf Mexico (304)</td><td>15</td><td>inf</td><td>7</td>"
+        "<td>105</td><td>"
+            + rate(5, march7) + "</td><td>" + out(15, 5, march7) + "</td></tr>",
+        "<tr><td>Ethiopia, Guji &quot;Natural&quot; (303)</td><td>24</td><td>inf</td><td>6</td>"
+        "<td>144</td><td>"
+            + rate(6, march5) + "</td><td>" + out(24, 6, march5) + "</td></tr>",
+        "<tr class=\"even\"><td>Kenya AA (301)</td><td>84</td><td>1.4</td><td>4</td>"
+        "<td>336</td><td>"
+            + rate(16, march5) + "</td><td>" + out(84, 16, march5) + "</td></tr>",
+        "<tr><td>Never Used (305)</td><td>10</td><td>inf</td><td>3</td><td>30</td><td>0</td>"
+        "<td></td></tr>",
+        // Bought twice: the later cost counts.
+        "<tr class=\"even\"><td>Twice Bought (306)</td><td>80</td><td>inf</td><td>2.5</td>"
+        "<td>200</td><td>0</td><td></td></tr>",
+        // Used with 0 lb: no run-out date rather than a failed report.
+        "<tr><td>Zero Use (307)</td><td>25</td><td>inf</td><td>3.5</td><td>87.5</td><td>0</td>"
+        "<td></td></tr>",
+    };
+    AvailabilityRequest request;
+    QVERIFY(sendAndWait(*storage(), request));
+    QCOMPARE(request.reportContent(),
+             "<html><div class=\"title\">Inventory and Availability</div><div>&nbsp;</div>"
+             "<table><thead><tr><th class=\"head\">Coffee</th><th class=\"head\">Stock</th>"
+             "<th class=\"head\">Bags</th><th class=\"head\">Unit Cost</th><th "
+             "class=\"head\">Stock Cost</th><th class=\"head\">Use Rate</th><th "
+             "class=\"head\">Availability</th></tr></thead><tbody>"
+                 + rows.join(QString())
+                 + "</tbody><tfoot><tr><th class=\"foot\">Totals:</th><td "
+                   "class=\"foot\">283</td><td class=\"foot\"></td><td class=\"foot\"></td><td "
+                   "class=\"foot\">1127.5</td><td class=\"foot\"></td><td "
+                   "class=\"foot\"></td></tr></tfoot></table></html>");
+}
+
+void ReportRequestsTest::invoices_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QDate>("end");
+    QTest::addColumn<QString>("rows");
+
+    QTest::newRow("midnight of the first day included, of the next excluded")
+        << QDate(2024, 3, 5) << QDate(2024, 3, 6)
+        << "<tr><td><a href=\"2\">2024-03-06</a></td><td>Importer</td><td>INV-2</td><td>100</td>"
+           "</tr><tr><td><a href=\"4\">2024-03-06</a></td><td>Importer</td><td>INV-4</td>"
+           "<td></td></tr><tr><td><a href=\"1\">2024-03-05</a></td><td>Importer &lt;A&amp;B&gt; "
+           "&quot;Ltd&quot;</td><td>INV-1</td><td>455.5</td></tr>";
+    QTest::newRow("lifetime")
+        << QDate() << QDate()
+        << "<tr><td><a href=\"3\">2024-03-07</a></td><td>Importer</td><td>INV-3</td><td>50</td>"
+           "</tr><tr><td><a href=\"2\">2024-03-06</a></td><td>Importer</td><td>INV-2</td>"
+           "<td>100</td></tr><tr><td><a href=\"4\">2024-03-06</a></td><td>Importer</td>"
+           "<td>INV-4</td><td></td></tr><tr><td><a href=\"1\">2024-03-05</a></td><td>Importer "
+           "&lt;A&amp;B&gt; &quot;Ltd&quot;</td><td>INV-1</td><td>455.5</td></tr>";
+}
+
+void ReportRequestsTest::invoices()
+{
+    QFETCH(QDate, start);
+    QFETCH(QDate, end);
+    QFETCH(QString, rows);
+
+    InvoicesRequest request;
+    request.setDateRange(start, end);
+    QVERIFY(sendAndWait(*storage(), request));
+    QCOMPARE(request.reportContent(),
+             "<html><div class=\"title\">Invoices</div><div>&nbsp;</div><table><thead><tr><th "
+             "class=\"head\">Date</th><th class=\"head\">Vendor</th><th "
+             "class=\"head\">Invoice</th><th class=\"head\">Cost</th></tr></thead><tbody>"
+                 + rows + "</tbody></table></html>");
+}
+
+void ReportRequestsTest::cost()
+{
+    CostRequest request;
+    QVERIFY(sendAndWait(*storage(), request));
+    // House Blend's latest batch is half Colombia at 5.00 and half Decaf
+    // Mexico at 7.00 (6.00 a pound of green), with one approved batch of
+    // that blend at 10 lb green to 8 lb roasted. Espresso's latest batch has
+    // no green coffees, so its blend is not a number.
+    QCOMPARE(request.reportContent(),
+             "<html><div class=\"title\">Cost of Green Coffee for Roasted Coffee</div><div>"
+             "&nbsp;</div><table><thead><tr><th class=\"head\">Coffee</th><th class=\"head\">"
+             "Min Cost</th><th class=\"head\">Max Cost</th><th class=\"head\">Mean Cost</th>"
+             "</tr></thead><tbody><tr><td>Espresso &lt;Dark&gt;</td><td>nan</td><td>nan</td>"
+             "<td>nan</td></tr><tr class=\"even\"><td>House Blend</td><td>7.50</td><td>7.50</td>"
+             "<td>7.50</td></tr></tbody></table></html>");
+}
+
+void ReportRequestsTest::costWithoutGreenCostsShowsNothing()
+{
+    // The coffee bought twice makes the green cost statement fail.
+    QVERIFY2(m_database->exec(
+                 "INSERT INTO roasting_log (time, unroasted_id, unroasted_quantity, "
+                 "unroasted_total_quantity, roasted_id, roasted_quantity, transaction_type, "
+                 "machine, approval) VALUES ('2024-04-01 08:00', '{306}', '{10}', 10, 401, 8, "
+                 "'ROAST', 3, true)"),
+             qPrintable(m_database->errorString()));
+    MessageCapture messages;
+    CostRequest request;
+    QVERIFY(sendAndWait(*storage(), request));
+    QVERIFY2(m_database->exec("DELETE FROM roasting_log WHERE time = '2024-04-01 08:00'"),
+             qPrintable(m_database->errorString()));
+    QVERIFY(!request.reportContent().contains("<td>"));
+    QVERIFY(request.reportContent().contains("</tr></thead><tbody></tbody></table>"));
+    QVERIFY(messages.messages().join('\n').contains("Green coffee cost query failed"));
+}
+
+void ReportRequestsTest::recentProduction()
+{
+    QVERIFY2(m_database->exec(
+                 "INSERT INTO roasting_log (time, roasted_id, roasted_quantity, transaction_type, "
+                 "machine) VALUES "
+                 "(current_date - 3 + time '10:00', 401, 30, 'ROAST', 7), "
+                 "(current_date - 20 + time '10:00', 401, 26, 'ROAST', 7), "
+                 "(current_date - 28, 401, 1000, 'ROAST', 7), "
+                 "(current_date - 1 + time '00:00:01', 402, 2.5, 'ROAST', 7), "
+                 "(current_date - 2 + time '10:00', 402, 0, 'ROAST', 7), "
+                 "(current_date - 40, 402, 9, 'ROAST', 7)"),
+             qPrintable(m_database->errorString()));
+    auto html = [](const QStringList& rows, const QString& total) {
+        return "<html><div class=\"title\">Recent Production</div><div>&nbsp;</div><table>"
+               "<thead><tr><th class=\"head\">Roasted Coffee</th><th class=\"head\">"
+               "Production</th></tr></thead><tbody>"
+            + rows.join(QString())
+            + "</tbody><tfoot><tr><th class=\"foot\">Total:</th><td "
+              "class=\"foot\">"
+            + total + "</td></tr></tfoot></table></html>";
+    };
+    RecentProductionRequest request;
+    QSignalSpy refreshed(&request, &RecentProductionRequest::refresh);
+    request.setScale(7);
+    request.setUnit(WeightUnit::Kilograms);
+    request.setUnit(WeightUnit::Pounds);
+    QCOMPARE(refreshed.count(), 0); // not answered yet
+    QVERIFY(sendAndWait(*storage(), request));
+    QVERIFY(request.isAnswered());
+    // 56 lb of House Blend in the last 28 days is 14 a week; 2.5 lb of
+    // Espresso, and a batch of 0 lb that does not count.
+    QCOMPARE(request.reportContent(),
+             html({"<tr><td>Espresso &lt;Dark&gt;</td><td>0.625</td></tr>",
+                   "<tr class=\"even\"><td>House Blend</td><td>14</td></tr>"},
+                  "14.625"));
+    request.setUnit(WeightUnit::Kilograms);
+    QCOMPARE(refreshed.count(), 1);
+    QCOMPARE(request.reportContent(),
+             html({"<tr><td>Espresso &lt;Dark&gt;</td><td>0.283495</td></tr>",
+                   "<tr class=\"even\"><td>House Blend</td><td>6.35029</td></tr>"},
+                  "6.63379"));
+    request.setUnit(WeightUnit::Kilograms);
+    request.setUnit(WeightUnit::Pounds);
+    request.setScale(14);
+    QCOMPARE(refreshed.count(), 3);
+    QVERIFY(request.reportContent().contains("<td>House Blend</td><td>28</td>"));
+
+    QVERIFY(request.setDays(1));
+    QVERIFY(!request.setDays(1));
+    QVERIFY(sendAndWait(*storage(), request));
+    QCOMPARE(request.reportContent(),
+             html({"<tr><td>Espresso &lt;Dark&gt;</td><td>35</td></tr>"}, "35"));
+    QVERIFY2(m_database->exec("DELETE FROM roasting_log WHERE machine = 7"),
+             qPrintable(m_database->errorString()));
+}
+
+MARVOK_APPLICATION_TEST_MAIN(ReportRequestsTest)
+#include "tst_reportrequests.moc"
