@@ -26,6 +26,7 @@ BatchDetailsReport::BatchDetailsReport(const QUrl& link)
     m_saveAction->setShortcut(QKeySequence::Save);
     fileMenu()->insertAction(printAction(), m_saveAction);
     addControl(m_loadButton);
+    m_status->setObjectName(QStringLiteral("profileStatus"));
     m_status->setTextFormat(Qt::PlainText);
     addControl(m_status);
 

@@ -59,6 +59,11 @@ bool ReportRequestRunner::inFlight() const
     return m_inFlight;
 }
 
+RequestInfo* ReportRequestRunner::request() const
+{
+    return m_request;
+}
+
 void ReportRequestRunner::takeReply()
 {
     m_inFlight = false;

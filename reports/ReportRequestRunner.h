@@ -44,6 +44,7 @@ public:
     // is needed.
     void change(std::function<bool()> apply);
     bool inFlight() const;
+    RequestInfo* request() const;
 
 private:
     void takeReply();

@@ -7,6 +7,7 @@
 #include "storage/StorageInterface.h"
 #include "support/ApplicationTestMain.h"
 #include "support/BatchWindowFixture.h"
+#include "support/FileDialogAnswer.h"
 #include "support/RequestWaiter.h"
 #include "support/TestDatabase.h"
 #include "widgets/NumericEdit.h"
@@ -79,38 +80,6 @@ QList<NewBatchWindow*> batchWindows()
         }
     }
     return windows;
-}
-
-// Answers the next file dialog with the given name, and its question
-// whether to replace an existing file with yes, as a person would. The
-// question runs inside the dialog's accept, so the next look is planned
-// before answering; the looks end once the answered dialog has closed.
-void answerFileDialog(const QString& fileName, bool hasAnswered = false,
-                      QPointer<QFileDialog> answered = {}, int attempts = 1000)
-{
-    QTimer::singleShot(10, [=] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* question = qobject_cast<QMessageBox*>(modal)) {
-            question->button(QMessageBox::Yes)->click();
-            return;
-        }
-        if (attempts == 0 || (hasAnswered && (!answered || !answered->isVisible()))) {
-            return;
-        }
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        answerFileDialog(fileName, hasAnswered || dialog, dialog ? dialog : answered.data(),
-                         attempts - 1);
-        if (dialog) {
-            // The dialog's selectFile leaves a focused name field as it is.
-            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-                name->setText(fileName);
-            } else {
-                dialog->selectFile(fileName);
-            }
-            // Through the base, where accepting is public.
-            static_cast<QDialog*>(dialog)->accept();
-        }
-    });
 }
 
 QByteArray fileContents(const QString& fileName)

@@ -1,0 +1,455 @@
+#include "app/Application.h"
+#include "app/LaunchWindow.h"
+#include "batch/Batch.h"
+#include "reports/AvailabilityReport.h"
+#include "reports/BatchDetailsReport.h"
+#include "reports/BatchLogReport.h"
+#include "reports/CostReport.h"
+#include "reports/DateRangeSelector.h"
+#include "reports/InvoicesReport.h"
+#include "reports/MarvokReport.h"
+#include "reports/RecentProductionReport.h"
+#include "reports/ReportRequestRunner.h"
+#include "reports/ReportsMenu.h"
+#include "roasting/Roaster.h"
+#include "roasting/RoastingWindow.h"
+#include "storage/StorageInterface.h"
+#include "support/ApplicationTestMain.h"
+#include "support/BatchWindowFixture.h"
+#include "support/FileDialogAnswer.h"
+#include "support/ReportFixture.h"
+#include "support/RequestWaiter.h"
+#include "support/TestDatabase.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+StorageInterface* storage()
+{
+    return qobject_cast<Application*>(QCoreApplication::instance())->getStorageInterface();
+}
+
+bool flushStorage()
+{
+    RequestInfo request(Request_None);
+    return sendAndWait(*storage(), request);
+}
+
+QStringList menuTitles(QMainWindow* window)
+{
+    QStringList titles;
+    for (QAction* action : window->menuBar()->actions()) {
+        titles.append(action->text());
+    }
+    return titles;
+}
+
+template<typename Window>
+QList<Window*> openWindows()
+{
+    QList<Window*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible()) {
+            windows.append(window);
+        }
+    }
+    return windows;
+}
+
+QString reportText(QMainWindow* window)
+{
+    return window->findChild<MarvokReport*>()->toPlainText();
+}
+
+QAction* fileAction(QMainWindow* window, const QString& text)
+{
+    for (QAction* action : window->menuBar()->actions().first()->menu()->actions()) {
+        if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+// The statements of the storage connection that the server logged, for a
+// database whose statements it logs.
+QStringList loggedStatements(const QString& pattern)
+{
+    QFile log(qEnvironmentVariable("MARVOK_TEST_SCRATCH") + QStringLiteral("/cluster/server.log"));
+    if (!log.open(QIODevice::ReadOnly)) {
+        return {QStringLiteral("(no server log)")};
+    }
+    QStringList lines;
+    const QRegularExpression wanted(pattern);
+    for (const QString& line : QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("EXECUTE")) && wanted.match(line).hasMatch()) {
+            lines.append(line);
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+class ReportWindowsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+
+    void menusHoldTheReports();
+    void everyEntryOpensANewWindow();
+    void batchLogLinksOpenDetails();
+    void detailsActionsWaitForTheProfile();
+    void saveProfileWritesTheStoredBytes();
+    void saveProfileSaysWhenItFails();
+    void loadAsRoastingPlanGivesTheRoasterTheProfile();
+    void rangeChangesDuringAQueryWaitForIt();
+    void daysChangesDuringAQueryWaitForIt();
+    void presentationChangesNeedNoQuery();
+    void aWindowClosedBeforeItsAnswerReleasesItsRequest();
+    void everyReportPrints();
+
+private:
+    void lockBatches();
+    void unlockBatches();
+
+    std::unique_ptr<TestDatabase> m_database;
+    QTemporaryDir m_files;
+};
+
+void ReportWindowsTest::initTestCase()
+{
+    m_database = std::make_unique<TestDatabase>();
+    QVERIFY2(m_database->create(), qPrintable(m_database->errorString()));
+    QVERIFY2(ReportFixture::populate(*m_database), qPrintable(m_database->errorString()));
+    // Every statement of the storage connection goes to the server's log,
+    // where the in-flight tests count them.
+    QVERIFY2(m_database->exec(QStringLiteral("ALTER DATABASE %1 SET log_statement = 'all'")
+                                  .arg(m_database->databaseName())),
+             qPrintable(m_database->errorString()));
+    QVERIFY2(m_database->exec("INSERT INTO roasting_log (time, roasted_id, roasted_quantity, "
+                              "unroasted_total_quantity, transaction_type, machine) VALUES "
+                              "(current_date + time '00:00:01', 401, 40, 50, 'ROAST', 3)"),
+             qPrintable(m_database->errorString()));
+    storage()->sendReset();
+    QVERIFY(flushStorage());
+}
+
+void ReportWindowsTest::cleanup()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow*>(widget)) {
+            widget->close();
+        }
+    }
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(flushStorage());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void ReportWindowsTest::cleanupTestCase()
+{
+    QVERIFY(flushStorage());
+    m_database.reset();
+}
+
+void ReportWindowsTest::lockBatches()
+{
+    QVERIFY(m_database->exec(QStringLiteral("BEGIN")));
+    QVERIFY(m_database->exec(QStringLiteral("LOCK TABLE roasting_log IN ACCESS EXCLUSIVE MODE")));
+}
+
+void ReportWindowsTest::unlockBatches()
+{
+    QVERIFY(m_database->exec(QStringLiteral("COMMIT")));
+}
+
+void ReportWindowsTest::menusHoldTheReports()
+{
+    ReportsMenu menu;
+    QStringList entries;
+    for (QAction* action : menu.actions()) {
+        entries.append(action->text());
+    }
+    QCOMPARE(menu.title(), QStringLiteral("Reports"));
+    QCOMPARE(entries,
+             (QStringList{"Recent Production", "Batch Log", "Inventory and Availability",
+                          "Invoices", "Cost of Green Coffee for Roasted Coffee"}));
+
+    auto* launcher = new LaunchWindow;
+    launcher->show();
+    QCOMPARE(menuTitles(launcher), (QStringList{"&File", "Reports", "&Settings"}));
+    for (QPushButton* button : launcher->findChildren<QPushButton*>()) {
+        if (button->text() == QLatin1String("Roast Coffee")) {
+            button->click();
+        }
+    }
+    const QList<RoastingWindow*> roasting = openWindows<RoastingWindow>();
+    QCOMPARE(roasting.size(), 1);
+    QCOMPARE(menuTitles(roasting.first()),
+             (QStringList{"&File", "&Batch", "&Tools", "Reports", "&Settings"}));
+
+    auto* log = new BatchLogReport;
+    QCOMPARE(menuTitles(log), (QStringList{"&File", "Reports"}));
+    auto* production = new RecentProductionReport;
+    QCOMPARE(menuTitles(production), (QStringList{"&File", "&Settings", "Reports"}));
+    auto* details = new BatchDetailsReport(QUrl("marvok:/batchDetails/3/2024-03-05T00:00:00.000"));
+    QCOMPARE(menuTitles(details), QStringList{"&File"});
+    QStringList fileEntries;
+    for (QAction* action : details->menuBar()->actions().first()->menu()->actions()) {
+        fileEntries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    QCOMPARE(fileEntries, (QStringList{"&Save Profile", "&Print", "-", "&Quit"}));
+    for (QMainWindow* window : std::initializer_list<QMainWindow*>{log, production, details}) {
+        window->show();
+    }
+}
+
+void ReportWindowsTest::everyEntryOpensANewWindow()
+{
+    ReportsMenu menu;
+    const QList<QAction*> entries = menu.actions();
+    entries.at(1)->trigger();
+    entries.at(1)->trigger();
+    QCOMPARE(openWindows<BatchLogReport>().size(), 2);
+    entries.at(0)->trigger();
+    entries.at(2)->trigger();
+    entries.at(3)->trigger();
+    entries.at(4)->trigger();
+    const QList<std::pair<QMainWindow*, QString>> expected{
+        {openWindows<RecentProductionReport>().value(0), "Recent Production - Marvok"},
+        {openWindows<AvailabilityReport>().value(0), "Inventory and Availability Report - Marvok"},
+        {openWindows<InvoicesReport>().value(0), "Invoices Report - Marvok"},
+        {openWindows<CostReport>().value(0), "Cost of Green Coffee for Roasted Coffee - Marvok"},
+    };
+    for (const auto& [window, title] : expected) {
+        QVERIFY2(window, qPrintable(title));
+        QCOMPARE(window->windowTitle(), title);
+    }
+    // Each shows its own report once its answer is in.
+    QTRY_VERIFY(reportText(expected.at(0).first).contains("House Blend"));
+    QTRY_VERIFY(reportText(expected.at(1).first).contains("Kenya AA (301)"));
+    QTRY_VERIFY(reportText(expected.at(3).first).contains("House Blend"));
+    QTRY_VERIFY(reportText(expected.at(2).first).contains("Invoice"));
+}
+
+void ReportWindowsTest::batchLogLinksOpenDetails()
+{
+    auto* log = new BatchLogReport;
+    log->show();
+    // Today's batch on opening.
+    QTRY_VERIFY(reportText(log).contains("00:00:01.000"));
+    log->findChild<DateRangeSelector*>()->setRange(QDate(2024, 3, 5), QDate(2024, 3, 5));
+    QTRY_VERIFY(reportText(log).contains("2024-03-05 00:00:00.000"));
+    QVERIFY(!reportText(log).contains("00:00:01.000"));
+
+    auto* view = log->findChild<MarvokReport*>();
+    const QUrl link(QStringLiteral("marvok:/batchDetails/3/2024-03-05T00:00:00.000"));
+    emit view->anchorClicked(link);
+    emit view->anchorClicked(link);
+    const QList<BatchDetailsReport*> details = openWindows<BatchDetailsReport>();
+    QCOMPARE(details.size(), 2);
+    QTRY_VERIFY(reportText(details.first()).contains("Kenya AA (301)"));
+    QVERIFY(reportText(details.first()).contains("Third <line>"));
+    QCOMPARE(details.first()->windowTitle(), QStringLiteral("Batch Details - Marvok"));
+}
+
+void ReportWindowsTest::detailsActionsWaitForTheProfile()
+{
+    lockBatches();
+    auto* details = new BatchDetailsReport(QUrl("marvok:/batchDetails/3/2024-03-05T00:00:00.000"));
+    details->show();
+    auto* load = details->findChild<QPushButton*>();
+    QAction* save = fileAction(details, "&Save Profile");
+    QTest::qWait(100);
+    QVERIFY(!load->isEnabled());
+    QVERIFY(!save->isEnabled());
+    unlockBatches();
+    QTRY_VERIFY(load->isEnabled());
+    QVERIFY(save->isEnabled());
+
+    // A batch without a stored profile never offers one.
+    auto* empty = new BatchDetailsReport(QUrl("marvok:/batchDetails/3/2024-03-05T10:20:30.000"));
+    empty->show();
+    QTRY_VERIFY(reportText(empty).contains("Ethiopia"));
+    QVERIFY(!empty->findChild<QPushButton*>()->isEnabled());
+    QVERIFY(!fileAction(empty, "&Save Profile")->isEnabled());
+}
+
+void ReportWindowsTest::saveProfileWritesTheStoredBytes()
+{
+    auto* details = new BatchDetailsReport(QUrl("marvok:/batchDetails/3/2024-03-05T00:00:00.000"));
+    details->show();
+    QAction* save = fileAction(details, "&Save Profile");
+    QTRY_VERIFY(save->isEnabled());
+    const QString fileName = m_files.filePath(QStringLiteral("saved.xml"));
+    answerFileDialog(fileName);
+    save->trigger();
+    QFile saved(fileName);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), ReportFixture::profile());
+    QVERIFY(details->findChild<QLabel*>(QStringLiteral("profileStatus"))
+                ->text()
+                .contains(QLatin1String("saved")));
+}
+
+void ReportWindowsTest::saveProfileSaysWhenItFails()
+{
+    auto* details = new BatchDetailsReport(QUrl("marvok:/batchDetails/3/2024-03-05T00:00:00.000"));
+    details->show();
+    QAction* save = fileAction(details, "&Save Profile");
+    QTRY_VERIFY(save->isEnabled());
+    // Not even root may create a file there.
+    answerFileDialog(QStringLiteral("/proc/marvok-profile.xml"));
+    save->trigger();
+    const QString status = details->findChild<QLabel*>(QStringLiteral("profileStatus"))->text();
+    QVERIFY2(status.contains(QLatin1String("could not be saved")), qPrintable(status));
+    QVERIFY(!QFile::exists(QStringLiteral("/proc/marvok-profile.xml")));
+}
+
+void ReportWindowsTest::loadAsRoastingPlanGivesTheRoasterTheProfile()
+{
+    BatchWindowFixture::writeRoasterSettings();
+    QPointer<Roaster> roaster = new Roaster(QLatin1String(BatchWindowFixture::RoasterKey));
+    auto user = std::make_unique<QObject>();
+    roaster->addUser(user.get());
+
+    auto* details = new BatchDetailsReport(QUrl("marvok:/batchDetails/3/2024-03-05T00:00:00.000"));
+    details->show();
+    auto* load = details->findChild<QPushButton*>();
+    QTRY_VERIFY(load->isEnabled());
+    // No roasting window: nothing happens.
+    load->click();
+
+    auto* window = new RoastingWindow(roaster);
+    window->show();
+    load->click();
+    QCOMPARE(roaster->windowTitle(), QStringLiteral("Kenya roast.xml"));
+    QVERIFY(roaster->getReferenceBatch()->serialize().contains(
+        "<temperature series=\"Bean\">380</temperature>"));
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    user.reset();
+    QTRY_VERIFY(roaster.isNull());
+}
+
+void ReportWindowsTest::rangeChangesDuringAQueryWaitForIt()
+{
+    auto* log = new BatchLogReport;
+    log->show();
+    QTRY_VERIFY(reportText(log).contains("00:00:01.000"));
+    auto* range = log->findChild<DateRangeSelector*>();
+    lockBatches();
+    range->setRange(QDate(2031, 1, 1), QDate(2031, 1, 31));
+    range->setRange(QDate(2032, 1, 1), QDate(2032, 1, 31));
+    range->setRange(QDate(2033, 1, 1), QDate(2033, 1, 31));
+    QTest::qWait(200);
+    unlockBatches();
+    QTRY_COMPARE(loggedStatements("'203[123]-01-01'").size(), 2);
+    QTest::qWait(200);
+    const QStringList statements = loggedStatements("'203[123]-01-01'");
+    QCOMPARE(statements.size(), 2);
+    QVERIFY(statements.at(0).contains("'2031-01-01', '2031-02-01'"));
+    QVERIFY(statements.at(1).contains("'2033-01-01', '2033-02-01'"));
+}
+
+void ReportWindowsTest::daysChangesDuringAQueryWaitForIt()
+{
+    auto* production = new RecentProductionReport;
+    production->show();
+    QTRY_VERIFY(reportText(production).contains("House Blend"));
+    QSpinBox* days = production->findChildren<QSpinBox*>().first();
+    lockBatches();
+    days->setValue(4321);
+    days->setValue(4322);
+    days->setValue(4323);
+    QTest::qWait(200);
+    unlockBatches();
+    const QString pattern = QStringLiteral("\\(432[123]\\)");
+    QTRY_COMPARE(loggedStatements(pattern).size(), 2);
+    QTest::qWait(200);
+    const QStringList statements = loggedStatements(pattern);
+    QCOMPARE(statements.size(), 2);
+    QVERIFY(statements.at(0).contains("(4321)"));
+    QVERIFY(statements.at(1).contains("(4323)"));
+}
+
+void ReportWindowsTest::presentationChangesNeedNoQuery()
+{
+    auto* production = new RecentProductionReport;
+    production->show();
+    // Today's 40 lb of House Blend over 28 days, scaled to a week.
+    QTRY_VERIFY(reportText(production).contains("House Blend\n10"));
+    const int queries = loggedStatements("roasted_quantity|\\(\\d+\\)$").size();
+    production->findChildren<QSpinBox*>().at(1)->setValue(14);
+    QVERIFY(reportText(production).contains("House Blend\n20"));
+    QAction* kilograms = nullptr;
+    for (QAction* action : production->findChildren<QAction*>()) {
+        kilograms = action->text() == QLatin1String("Kilograms") ? action : kilograms;
+    }
+    kilograms->trigger();
+    QVERIFY(reportText(production).contains("House Blend\n9.07185"));
+    QVERIFY(flushStorage());
+    QCOMPARE(loggedStatements("roasted_quantity|\\(\\d+\\)$").size(), queries);
+}
+
+void ReportWindowsTest::aWindowClosedBeforeItsAnswerReleasesItsRequest()
+{
+    lockBatches();
+    auto* log = new BatchLogReport;
+    log->show();
+    QPointer<RequestInfo> request = log->findChild<ReportRequestRunner*>()->request();
+    QVERIFY(request);
+    QTest::qWait(100);
+    log->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(request);
+    unlockBatches();
+    QTRY_VERIFY(request.isNull());
+}
+
+void ReportWindowsTest::everyReportPrints()
+{
+    QList<ReportWindow*> windows{
+        new BatchLogReport,
+        new AvailabilityReport,
+        new CostReport,
+        new InvoicesReport,
+        new RecentProductionReport,
+        new BatchDetailsReport(QUrl("marvok:/batchDetails/3/2024-03-05T00:00:00.000"))};
+    for (ReportWindow* window : windows) {
+        window->show();
+        auto* view = window->findChild<MarvokReport*>();
+        QTRY_VERIFY(view->toPlainText().size() > 20);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = m_files.filePath(window->windowSettingsKey() + ".pdf");
+        printer.setOutputFileName(pdf);
+        view->printTo(&printer);
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray contents = file.readAll();
+        QVERIFY2(contents.startsWith("%PDF"), qPrintable(pdf));
+        QCOMPARE(contents.count("/Type /Page\n"), 1);
+    }
+}
+
+MARVOK_APPLICATION_TEST_MAIN(ReportWindowsTest)
+#include "tst_reportwindows.moc"
