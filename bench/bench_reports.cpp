@@ -1,0 +1,150 @@
+// Each report over a roastery's ten years: 100,000 batches of two green
+// coffees each (and their 200,000 use rows), 2,000 green coffees, 200
+// roasted items of which 40 are offered, 5,000 invoices of three lines.
+// One iteration is the report's query on a connection of its own, as the
+// storage thread runs it, then its HTML set into a report view and laid
+// out; the counters split the two. Run under scripts/with-test-env.
+
+#include "reports/AvailabilityRequest.h"
+#include "reports/BatchLogRequest.h"
+#include "reports/CostRequest.h"
+#include "reports/InvoicesRequest.h"
+#include "reports/MarvokReport.h"
+#include "reports/RecentProductionRequest.h"
+#include "storage/CheckDatabase.h"
+#include "support/IsolatedSettings.h"
+#include "support/TestDatabase.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+TestDatabase* roastery()
+{
+    static std::unique_ptr<TestDatabase> database = [] {
+        auto created = std::make_unique<TestDatabase>();
+        if (!created->create()) {
+            qFatal("%s", qPrintable(created->errorString()));
+        }
+        CheckDatabase check;
+        QSqlDatabase connection = created->connection();
+        check.usePsqlConnection(connection);
+        const QStringList statements{
+            "INSERT INTO coffees (id, name, unit, category, origin, quantity) SELECT g, 'Green "
+            "coffee ' || g, 'lb', 'Coffee: Unroasted', 'Origin ' || (g % 40), 0 FROM "
+            "generate_series(1, 2000) g",
+            "INSERT INTO purchase (time, item, quantity, cost, vendor) SELECT localtimestamp - "
+            "interval '3650 days', g, 2000, 3 + (g % 50) / 10.0, 'Importer' FROM "
+            "generate_series(1, 2000) g",
+            "INSERT INTO lb_bag_conversion (item, conversion) SELECT g, 60 FROM "
+            "generate_series(1, 2000) g",
+            "INSERT INTO items (id, name, unit, category) SELECT 10000 + g, 'Roasted coffee ' || "
+            "g, 'lb', 'Coffee: Roasted' FROM generate_series(1, 200) g",
+            "INSERT INTO current_items (item) SELECT 10000 + g FROM generate_series(1, 40) g",
+            "INSERT INTO roasting_log (time, unroasted_id, unroasted_quantity, "
+            "unroasted_total_quantity, roasted_id, roasted_quantity, transaction_type, machine, "
+            "duration, approval, files) SELECT localtimestamp - g * interval '52.56 minutes', "
+            "ARRAY[1 + g % 2000, 1 + (g * 7 + 1) % 2000]::bigint[], '{10,5}', 15, 10001 + g % "
+            "200, 12 + (g % 10) / 10.0, 'ROAST', 1, '00:12:00', g % 3 <> 0, ARRAY[g]::bigint[] "
+            "FROM generate_series(1, 100000) g",
+            "INSERT INTO invoices (id, invoice, vendor, time) SELECT g, 'INV-' || g, 'Vendor ' || "
+            "(g % 30), localtimestamp - g * interval '17.5 hours' FROM generate_series(1, 5000) g",
+            "INSERT INTO invoice_items (invoice_id, record_type, item_id, description, cost) "
+            "SELECT g / 3 + 1, CASE WHEN g % 3 = 0 THEN 'FEE' ELSE 'PURCHASE' END, g % 2000, "
+            "'Line', 100 + g % 400 FROM generate_series(0, 14999) g",
+            "ANALYZE",
+        };
+        for (const QString& statement : statements) {
+            if (!created->exec(statement)) {
+                qFatal("%s", qPrintable(created->errorString()));
+            }
+        }
+        return created;
+    }();
+    return database.get();
+}
+
+template<typename Request>
+void runReport(benchmark::State& state, Request& request)
+{
+    QSqlDatabase connection = roastery()->connection();
+    MarvokReport view;
+    view.resize(1000, 800);
+    double queryMs = 0;
+    double renderMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        request.usePsqlConnection(connection);
+        const qint64 queried = timer.nsecsElapsed();
+        view.setHtml(request.reportContent());
+        benchmark::DoNotOptimize(view.document()->size());
+        renderMs += (timer.nsecsElapsed() - queried) / 1e6;
+        queryMs += queried / 1e6;
+    }
+    state.counters["query_ms"] = queryMs / state.iterations();
+    state.counters["render_ms"] = renderMs / state.iterations();
+}
+
+void batchLogLifetime(benchmark::State& state)
+{
+    BatchLogRequest request;
+    runReport(state, request);
+}
+
+void batchLogLastMonth(benchmark::State& state)
+{
+    BatchLogRequest request;
+    request.setDateRange(QDate::currentDate().addDays(-30), QDate::currentDate());
+    runReport(state, request);
+}
+
+void availability(benchmark::State& state)
+{
+    AvailabilityRequest request;
+    runReport(state, request);
+}
+
+void cost(benchmark::State& state)
+{
+    CostRequest request;
+    runReport(state, request);
+}
+
+void invoicesLifetime(benchmark::State& state)
+{
+    InvoicesRequest request;
+    runReport(state, request);
+}
+
+void recentProduction(benchmark::State& state)
+{
+    RecentProductionRequest request;
+    runReport(state, request);
+}
+
+} // namespace
+
+BENCHMARK(batchLogLifetime)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(batchLogLastMonth)->Unit(benchmark::kMillisecond);
+BENCHMARK(availability)->Unit(benchmark::kMillisecond);
+BENCHMARK(cost)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(invoicesLifetime)->Unit(benchmark::kMillisecond);
+BENCHMARK(recentProduction)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    IsolatedSettings settings;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
