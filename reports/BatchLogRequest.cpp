@@ -19,28 +19,15 @@ const char* const Statement =
 } // namespace
 
 BatchLogRequest::BatchLogRequest()
-    : RequestInfo(Request_Delegated)
 {
     connect(this, &RequestInfo::requestFinished, this, &BatchLogRequest::refresh);
 }
 
-void BatchLogRequest::setDateRange(QDate start, QDate end)
-{
-    m_startDate = start;
-    m_endDate = end;
-}
-
 void BatchLogRequest::usePsqlConnection(QSqlDatabase& database)
 {
-    const bool filtered = m_startDate.isValid() && m_endDate.isValid();
     QSqlQuery query(database);
     m_rows.clear();
-    query.prepare(
-        QString::fromLatin1(Statement).arg(filtered ? QString::fromLatin1(Filter) : QString()));
-    if (filtered) {
-        query.bindValue(QStringLiteral(":startDate"), m_startDate);
-        query.bindValue(QStringLiteral(":endDate"), m_endDate.addDays(1));
-    }
+    prepare(&query, Statement, Filter);
     if (!query.exec()) {
         qDebug() << "Batch log query failed:" << query.lastError().text();
         return;

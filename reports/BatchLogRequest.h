@@ -1,15 +1,14 @@
 #ifndef BATCHLOGREQUEST_H
 #define BATCHLOGREQUEST_H
 
-#include "storage/RequestInfo.h"
+#include "reports/DateRangeRequest.h"
 
-#include <QDate>
 #include <QList>
 #include <QString>
 
 // The saved batches of a date range, newest first. Both dates invalid
 // list every batch.
-class BatchLogRequest : public RequestInfo
+class BatchLogRequest : public DateRangeRequest
 {
     Q_OBJECT
 
@@ -26,7 +25,6 @@ public:
 
     BatchLogRequest();
 
-    void setDateRange(QDate start, QDate end);
     void usePsqlConnection(QSqlDatabase& database) override;
     QString reportContent() const;
 
@@ -38,8 +36,6 @@ signals:
     void refresh();
 
 private:
-    QDate m_startDate;
-    QDate m_endDate;
     QList<Row> m_rows;
 };
 

@@ -19,27 +19,12 @@ const char* const Filter = "WHERE invoices.time >= :startDate AND invoices.time 
 
 } // namespace
 
-InvoicesRequest::InvoicesRequest()
-    : RequestInfo(Request_Delegated)
-{
-}
-
-void InvoicesRequest::setDateRange(QDate start, QDate end)
-{
-    m_startDate = start;
-    m_endDate = end;
-}
+InvoicesRequest::InvoicesRequest() = default;
 
 void InvoicesRequest::usePsqlConnection(QSqlDatabase& database)
 {
-    const bool filtered = m_startDate.isValid() && m_endDate.isValid();
     QSqlQuery query(database);
-    query.prepare(
-        QString::fromLatin1(Statement).arg(filtered ? QString::fromLatin1(Filter) : QString()));
-    if (filtered) {
-        query.bindValue(QStringLiteral(":startDate"), m_startDate);
-        query.bindValue(QStringLiteral(":endDate"), m_endDate.addDays(1));
-    }
+    prepare(&query, Statement, Filter);
     if (!query.exec()) {
         // The rows of the last sending that worked stay and are shown again.
         qDebug() << "Invoices query failed:" << query.lastError().text();

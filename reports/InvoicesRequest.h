@@ -1,15 +1,14 @@
 #ifndef INVOICESREQUEST_H
 #define INVOICESREQUEST_H
 
-#include "storage/RequestInfo.h"
+#include "reports/DateRangeRequest.h"
 
-#include <QDate>
 #include <QList>
 #include <QString>
 
 // The purchase invoices of a date range, newest first, with their totals.
 // Both dates invalid list every invoice.
-class InvoicesRequest : public RequestInfo
+class InvoicesRequest : public DateRangeRequest
 {
     Q_OBJECT
 
@@ -25,13 +24,10 @@ public:
 
     InvoicesRequest();
 
-    void setDateRange(QDate start, QDate end);
     void usePsqlConnection(QSqlDatabase& database) override;
     QString reportContent() const;
 
 private:
-    QDate m_startDate;
-    QDate m_endDate;
     QList<Row> m_rows;
 };
 
