@@ -47,12 +47,22 @@ TestDatabase* roastery()
             "INSERT INTO items (id, name, unit, category) SELECT 10000 + g, 'Roasted coffee ' || "
             "g, 'lb', 'Coffee: Roasted' FROM generate_series(1, 200) g",
             "INSERT INTO current_items (item) SELECT 10000 + g FROM generate_series(1, 40) g",
+            // Per-row triggers would update the stock 200,000 times; the
+            // uses and the stock they leave are written in one go instead.
+            "ALTER TABLE roasting_log DISABLE TRIGGER USER",
             "INSERT INTO roasting_log (time, unroasted_id, unroasted_quantity, "
             "unroasted_total_quantity, roasted_id, roasted_quantity, transaction_type, machine, "
             "duration, approval, files) SELECT localtimestamp - g * interval '52.56 minutes', "
             "ARRAY[1 + g % 2000, 1 + (g * 7 + 1) % 2000]::bigint[], '{10,5}', 15, 10001 + g % "
             "200, 12 + (g % 10) / 10.0, 'ROAST', 1, '00:12:00', g % 3 <> 0, ARRAY[g]::bigint[] "
             "FROM generate_series(1, 100000) g",
+            "ALTER TABLE roasting_log ENABLE TRIGGER USER",
+            "ALTER TABLE use DISABLE TRIGGER USER",
+            "INSERT INTO use (time, item, quantity) SELECT time, unnest(unroasted_id), "
+            "unnest(unroasted_quantity) FROM roasting_log",
+            "ALTER TABLE use ENABLE TRIGGER USER",
+            "UPDATE coffees SET quantity = 2000 - (SELECT coalesce(sum(quantity), 0) FROM use "
+            "WHERE use.item = coffees.id)",
             "INSERT INTO invoices (id, invoice, vendor, time) SELECT g, 'INV-' || g, 'Vendor ' || "
             "(g % 30), localtimestamp - g * interval '17.5 hours' FROM generate_series(1, 5000) g",
             "INSERT INTO invoice_items (invoice_id, record_type, item_id, description, cost) "
