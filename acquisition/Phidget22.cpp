@@ -89,10 +89,11 @@ void Phidget22::initChannelSettings()
     QSettings settings;
     settings.beginGroup(m_settingsGroup);
     const std::optional<int> subclass = RoasterSettings::integerText(settings, Keys::Subclass);
-    const std::optional<int> thermocoupleType =
-        RoasterSettings::integerText(settings, Keys::ThermocoupleType);
-    const std::optional<int> rtdType = RoasterSettings::integerText(settings, Keys::RtdType);
-    const std::optional<int> rtdWiring = RoasterSettings::integerText(settings, Keys::RtdWiring);
+    // A code the dialog does not offer is not handed to the library.
+    using Fields = RoasterSettings::Phidget22Fields;
+    const std::optional<int> thermocoupleType = Fields::ThermocoupleType.choiceValue(settings);
+    const std::optional<int> rtdType = Fields::RtdType.choiceValue(settings);
+    const std::optional<int> rtdWiring = Fields::RtdWiring.choiceValue(settings);
 
     if (subclass == rtdSubclass) {
         if (rtdType) {

@@ -1,25 +1,49 @@
 #include "acquisition/RoasterSettings.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QSettings>
+#include <QUuid>
+
+#include <algorithm>
 
 namespace {
 
-GraphScale graphScale(const QSettings& settings, const char* minimum, const char* maximum,
-                      const char* tick)
+GraphScale graphScale(const QSettings& settings, const IntField& minimum, const IntField& maximum,
+                      const IntField& tick)
 {
     GraphScale scale;
-    scale.minimum = settings.value(minimum).toInt();
-    scale.maximum = settings.value(maximum).toInt();
-    scale.tickInterval = settings.value(tick).toInt();
+    scale.minimum = minimum.readerValue(settings, 0);
+    scale.maximum = maximum.readerValue(settings, 0);
+    scale.tickInterval = tick.readerValue(settings, 0);
     return scale;
+}
+
+QList<ControlPoint> readControlPoints(QSettings& settings)
+{
+    QList<ControlPoint> points;
+    const int size =
+        RoasterSettings::beginReadArray(settings, RoasterSettings::ChannelKeys::ControlPoints);
+    for (int i = 0; i < size; ++i) {
+        settings.setArrayIndex(i);
+        points.append(ControlPoint{
+            settings.value(RoasterSettings::ChannelKeys::ControlPointInput).toDouble(),
+            settings.value(RoasterSettings::ChannelKeys::ControlPointOutput).toDouble()});
+    }
+    settings.endArray();
+    return points;
 }
 
 } // namespace
 
+QString RoasterSettings::newKey()
+{
+    return QUuid::createUuid().toString(QUuid::Id128);
+}
+
 QString RoasterSettings::roasterGroup(const QString& roasterKey)
 {
-    return QStringLiteral("machines/%1").arg(roasterKey);
+    return QStringLiteral("%1/%2").arg(QLatin1String(MachinesGroup), roasterKey);
 }
 
 QString RoasterSettings::deviceGroup(const QString& roasterKey, const QString& deviceKey)
@@ -40,6 +64,16 @@ QString RoasterSettings::controlGroup(const QString& roasterKey, const QString& 
 QString RoasterSettings::rangeGroup(const QString& roasterKey, const QString& rangeKey)
 {
     return QStringLiteral("machines/%1/ranges/%2").arg(roasterKey, rangeKey);
+}
+
+QString RoasterSettings::deviceListPath(const QString& roasterKey)
+{
+    return roasterGroup(roasterKey) + QLatin1Char('/') + QLatin1String(DeviceListArray);
+}
+
+QString RoasterSettings::controlListPath(const QString& roasterKey)
+{
+    return roasterGroup(roasterKey) + QLatin1Char('/') + QLatin1String(ControlListArray);
 }
 
 QString RoasterSettings::rangeListPath(const QString& roasterKey)
@@ -70,14 +104,12 @@ QStringList RoasterSettings::roasterKeys()
 
 QStringList RoasterSettings::deviceKeys(const QString& roasterKey)
 {
-    return readKeyList(roasterGroup(roasterKey) + QLatin1Char('/')
-                       + QLatin1String(DeviceListArray));
+    return readKeyList(deviceListPath(roasterKey));
 }
 
 QStringList RoasterSettings::controlKeys(const QString& roasterKey)
 {
-    return readKeyList(roasterGroup(roasterKey) + QLatin1Char('/')
-                       + QLatin1String(ControlListArray));
+    return readKeyList(controlListPath(roasterKey));
 }
 
 QStringList RoasterSettings::rangeKeys(const QString& roasterKey)
@@ -89,7 +121,7 @@ QStringList RoasterSettings::readKeyList(const QString& arrayPath)
 {
     QSettings settings;
     QStringList keys;
-    const int size = settings.beginReadArray(arrayPath);
+    const int size = beginReadArray(settings, arrayPath);
     for (int i = 0; i < size; ++i) {
         settings.setArrayIndex(i);
         keys.append(settings.value(ListEntryKey).toString());
@@ -111,19 +143,66 @@ void RoasterSettings::writeKeyList(const QString& arrayPath, const QStringList& 
     settings.endArray();
 }
 
+void RoasterSettings::appendToKeyList(const QString& arrayPath, const QString& key)
+{
+    writeKeyList(arrayPath, readKeyList(arrayPath) << key);
+}
+
+void RoasterSettings::removeFromKeyList(const QString& arrayPath, const QStringList& keys,
+                                        const std::function<QString(const QString&)>& groupOf,
+                                        Occurrences occurrences)
+{
+    QStringList remaining = readKeyList(arrayPath);
+    {
+        QSettings settings;
+        for (const QString& key : keys) {
+            if (namesOwnGroup(key)) {
+                settings.remove(groupOf(key));
+            }
+            if (occurrences == Occurrences::All) {
+                remaining.removeAll(key);
+            } else {
+                remaining.removeOne(key);
+            }
+        }
+    }
+    writeKeyList(arrayPath, remaining);
+}
+
+bool RoasterSettings::namesOwnGroup(const QString& key)
+{
+    // The store drops empty parts of a path, so "a//" is the group "a".
+    return std::any_of(key.cbegin(), key.cend(), [](QChar c) { return c != QLatin1Char('/'); });
+}
+
+int RoasterSettings::beginReadArray(QSettings& settings, const QString& arrayPath)
+{
+    const int size = settings.beginReadArray(arrayPath);
+    if (size <= MaximumArraySize) {
+        return std::max(size, 0);
+    }
+    // The array's group is the last one entered.
+    qWarning().noquote() << QStringLiteral("Settings array %1 lists %2 entries; only the first %3 "
+                                           "are read")
+                                .arg(settings.group())
+                                .arg(size)
+                                .arg(MaximumArraySize);
+    return MaximumArraySize;
+}
+
 RoasterGroupSettings RoasterSettings::roaster(const QString& roasterKey)
 {
     QSettings settings;
     settings.beginGroup(roasterGroup(roasterKey));
     RoasterGroupSettings values;
     values.name = settings.value(RoasterKeys::Name).toString();
-    values.databaseId = settings.value(RoasterKeys::DatabaseId).toInt();
+    values.databaseId = RoasterFields::DatabaseId.readerValue(settings, values.databaseId);
     values.measurementInterval =
-        settings.value(RoasterKeys::MeasurementInterval, values.measurementInterval).toInt();
+        RoasterFields::MeasurementInterval.readerValue(settings, values.measurementInterval);
     values.minimumBatchWeight =
-        settings.value(RoasterKeys::MinimumBatchWeight, values.minimumBatchWeight).toDouble();
+        RoasterFields::MinimumBatchWeight.readerValue(settings, values.minimumBatchWeight);
     values.maximumBatchWeight =
-        settings.value(RoasterKeys::MaximumBatchWeight, values.maximumBatchWeight).toDouble();
+        RoasterFields::MaximumBatchWeight.readerValue(settings, values.maximumBatchWeight);
     values.minimumBatchUnit =
         settings.value(RoasterKeys::MinimumBatchUnit, values.minimumBatchUnit).toString();
     values.maximumWeightUnit =
@@ -136,28 +215,33 @@ GraphSettings RoasterSettings::graphs(const QString& roasterKey)
     QSettings settings;
     settings.beginGroup(roasterGroup(roasterKey));
     GraphSettings values;
-    values.durationSeconds = settings.value(GraphKeys::Duration).toInt() * 60;
-    values.durationTickSeconds = settings.value(GraphKeys::DurationTickInterval).toInt() * 60;
-    values.temperatureF = graphScale(settings, GraphKeys::MinTempF, GraphKeys::MaxTempF,
-                                     GraphKeys::TempFTickInterval);
-    values.temperatureC = graphScale(settings, GraphKeys::MinTempC, GraphKeys::MaxTempC,
-                                     GraphKeys::TempCTickInterval);
+    values.durationSeconds = GraphFields::Duration.readerValue(settings, 0) * 60;
+    values.durationTickSeconds = GraphFields::DurationTickInterval.readerValue(settings, 0) * 60;
+    values.temperatureF = graphScale(settings, GraphFields::MinTempF, GraphFields::MaxTempF,
+                                     GraphFields::TempFTickInterval);
+    values.temperatureC = graphScale(settings, GraphFields::MinTempC, GraphFields::MaxTempC,
+                                     GraphFields::TempCTickInterval);
     values.rateF =
-        graphScale(settings, GraphKeys::MinRateF, GraphKeys::MaxRateF, GraphKeys::RateTickF);
+        graphScale(settings, GraphFields::MinRateF, GraphFields::MaxRateF, GraphFields::RateTickF);
     values.rateC =
-        graphScale(settings, GraphKeys::MinRateC, GraphKeys::MaxRateC, GraphKeys::RateTickC);
-    values.unitless = graphScale(settings, GraphKeys::UnitlessMin, GraphKeys::UnitlessMax,
-                                 GraphKeys::UnitlessTick);
-    values.penWidth = settings.value(GraphKeys::PenWidth, values.penWidth).toDouble();
-    values.noteRadius = settings.value(GraphKeys::NoteRadius, values.noteRadius).toInt();
+        graphScale(settings, GraphFields::MinRateC, GraphFields::MaxRateC, GraphFields::RateTickC);
+    values.unitless = graphScale(settings, GraphFields::UnitlessMin, GraphFields::UnitlessMax,
+                                 GraphFields::UnitlessTick);
+    values.penWidth = GraphFields::PenWidth.readerValue(settings, values.penWidth);
+    values.noteRadius = GraphFields::NoteRadius.readerValue(settings, values.noteRadius);
     return values;
 }
 
 QList<ReferenceColor> RoasterSettings::referenceColors(const QString& roasterKey)
 {
+    return referenceColorsAt(referenceColorsPath(roasterKey));
+}
+
+QList<ReferenceColor> RoasterSettings::referenceColorsAt(const QString& arrayPath)
+{
     QSettings settings;
     QList<ReferenceColor> colors;
-    const int size = settings.beginReadArray(referenceColorsPath(roasterKey));
+    const int size = beginReadArray(settings, arrayPath);
     for (int i = 0; i < size; ++i) {
         settings.setArrayIndex(i);
         colors.append(ReferenceColor{settings.value(ReferenceColorKeys::Series).toString(),
@@ -165,6 +249,30 @@ QList<ReferenceColor> RoasterSettings::referenceColors(const QString& roasterKey
     }
     settings.endArray();
     return colors;
+}
+
+QMap<QString, QColor> RoasterSettings::referenceColorMap(const QString& arrayPath)
+{
+    QMap<QString, QColor> colors;
+    for (const ReferenceColor& entry : referenceColorsAt(arrayPath)) {
+        colors.insert(entry.series, entry.color);
+    }
+    return colors;
+}
+
+void RoasterSettings::writeReferenceColors(const QString& arrayPath,
+                                           const QMap<QString, QColor>& colors)
+{
+    QSettings settings;
+    settings.remove(arrayPath);
+    settings.beginWriteArray(arrayPath, int(colors.size()));
+    int index = 0;
+    for (auto it = colors.cbegin(); it != colors.cend(); ++it) {
+        settings.setArrayIndex(index++);
+        settings.setValue(ReferenceColorKeys::Series, it.key());
+        settings.setValue(ReferenceColorKeys::Color, it.value());
+    }
+    settings.endArray();
 }
 
 QColor RoasterSettings::referenceColor(const QList<ReferenceColor>& colors, const QString& series)
@@ -202,9 +310,9 @@ DeviceSettings RoasterSettings::device(const QString& group)
     values.hubPort = integerText(settings, DeviceKeys::HubPort);
     values.channelIndex = integerText(settings, DeviceKeys::ChannelIndex);
     values.subclass = settings.value(DeviceKeys::Subclass).toInt();
-    values.thermocoupleType = settings.value(DeviceKeys::ThermocoupleType).toInt();
-    values.rtdType = settings.value(DeviceKeys::RtdType).toInt();
-    values.rtdWiring = settings.value(DeviceKeys::RtdWiring).toInt();
+    values.thermocoupleType = Phidget22Fields::ThermocoupleType.choiceValue(settings).value_or(0);
+    values.rtdType = Phidget22Fields::RtdType.choiceValue(settings).value_or(0);
+    values.rtdWiring = Phidget22Fields::RtdWiring.choiceValue(settings).value_or(0);
     return values;
 }
 
@@ -246,27 +354,27 @@ ChannelSettings RoasterSettings::channel(const QString& group, const QColor& abs
     values.logRate = settings.value(ChannelKeys::LogRate, true).toBool();
     values.rateColor = settings.value(ChannelKeys::RateColor).value<QColor>();
     values.limitPrecision = settings.value(ChannelKeys::LimitPrecision, false).toBool();
-    values.decimalPlaces = settings.value(ChannelKeys::DecimalPlaces, 0).toInt();
-    values.rateScaleMs = qint64(settings.value(ChannelKeys::RateScale, 1).toInt()) * 1000;
-    values.ewmaAlpha = settings.value(ChannelKeys::EwmaAlpha, 1.0).toDouble();
-    values.smoothingWindowMs =
-        qint64(settings.value(ChannelKeys::SmoothingWindow, 0).toInt()) * 1000;
-    values.linearWeight = settings.value(ChannelKeys::LinearWeight, 1.0).toDouble();
-    const int points = settings.beginReadArray(ChannelKeys::ControlPoints);
-    for (int i = 0; i < points; ++i) {
-        settings.setArrayIndex(i);
-        values.controlPoints.append(
-            ControlPoint{settings.value(ChannelKeys::ControlPointInput).toDouble(),
-                         settings.value(ChannelKeys::ControlPointOutput).toDouble()});
-    }
-    settings.endArray();
+    using Fields = ChannelFields;
+    values.decimalPlaces = Fields::DecimalPlaces.readerValue(settings, 0);
+    values.rateScaleMs = qint64(Fields::RateScale.readerValue(settings, 1)) * 1000;
+    values.ewmaAlpha = Fields::EwmaAlpha.readerValue(settings, 1.0);
+    values.smoothingWindowMs = qint64(Fields::SmoothingWindow.readerValue(settings, 0)) * 1000;
+    values.linearWeight = Fields::LinearWeight.readerValue(settings, 1.0);
+    values.controlPoints = readControlPoints(settings);
     values.grossCalibration = settings.value(ChannelKeys::GrossCalibration, false).toBool();
-    values.measuredLower = settings.value(ChannelKeys::MeasuredLower).toDouble();
-    values.mappedLower = settings.value(ChannelKeys::MappedLower).toDouble();
-    values.measuredUpper = settings.value(ChannelKeys::MeasuredUpper).toDouble();
-    values.mappedUpper = settings.value(ChannelKeys::MappedUpper).toDouble();
+    values.measuredLower = Fields::MeasuredLower.readerValue(settings, 0);
+    values.mappedLower = Fields::MappedLower.readerValue(settings, 0);
+    values.measuredUpper = Fields::MeasuredUpper.readerValue(settings, 0);
+    values.mappedUpper = Fields::MappedUpper.readerValue(settings, 0);
     values.clamp = settings.value(ChannelKeys::Clamp, false).toBool();
     return values;
+}
+
+QList<ControlPoint> RoasterSettings::controlPoints(const QString& group)
+{
+    QSettings settings;
+    settings.beginGroup(group);
+    return readControlPoints(settings);
 }
 
 TranslationSettings RoasterSettings::translation(const QString& roasterKey,
@@ -277,8 +385,8 @@ TranslationSettings RoasterSettings::translation(const QString& roasterKey,
     TranslationSettings values;
     values.column = settings.value(TranslationKeys::Column, absentColumn).toString();
     values.autoEnabled = settings.value(TranslationKeys::AutoEnabled, false).toBool();
-    values.threshold = settings.value(TranslationKeys::Threshold, 300).toInt();
-    values.skipMs = qint64(settings.value(TranslationKeys::Skip, 90).toInt()) * 1000;
+    values.threshold = TranslationFields::Threshold.readerValue(settings, 300);
+    values.skipMs = qint64(TranslationFields::Skip.readerValue(settings, 90)) * 1000;
     return values;
 }
 
@@ -290,13 +398,13 @@ RangeSettings RoasterSettings::range(const QString& group)
     values.name = settings.value(RangeKeys::Name).toString();
     values.channel = settings.value(RangeKeys::Channel).toString();
     values.startCondition = settings.value(RangeKeys::StartCondition, 0).toInt();
-    values.startValue = settings.value(RangeKeys::StartValue).toDouble();
-    values.skipMs = qint64(settings.value(RangeKeys::Skip, 90).toInt()) * 1000;
+    values.startValue = RangeFields::StartValue.readerValue(settings, 0);
+    values.skipMs = qint64(RangeFields::Skip.readerValue(settings, 90)) * 1000;
     values.startNote = settings.value(RangeKeys::StartNote).toString();
     values.endCondition = settings.value(RangeKeys::EndCondition, 0).toInt();
-    values.endValue = settings.value(RangeKeys::EndValue).toDouble();
+    values.endValue = RangeFields::EndValue.readerValue(settings, 0);
     values.endNote = settings.value(RangeKeys::EndNote).toString();
-    values.minDurationMs = qint64(settings.value(RangeKeys::MinDuration, 0).toInt()) * 1000;
+    values.minDurationMs = qint64(RangeFields::MinDuration.readerValue(settings, 0)) * 1000;
     values.showRate = settings.value(RangeKeys::ShowRate, true).toBool();
     values.showPercent = settings.value(RangeKeys::ShowPercent, false).toBool();
     values.showModifiedPercent = settings.value(RangeKeys::ShowModifiedPercent, false).toBool();

@@ -1,13 +1,16 @@
 #ifndef ROASTERSETTINGS_H
 #define ROASTERSETTINGS_H
 
+#include "acquisition/RoasterSettingsFields.h"
 #include "acquisition/RoasterSettingsRecords.h"
 
 #include <QColor>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QSettings;
@@ -15,7 +18,8 @@ class QSettings;
 // The one place that names the keys of the per-roaster settings tree and
 // reads them with their defaults. The roaster, its devices, transformers and
 // range timers read through here; the configuration pages write the same
-// keys. Every call opens a settings object of its own.
+// keys with the defaults and ranges named here. Every call opens a settings
+// object of its own.
 //
 // Paths: "machineList" lists the roasters; "machines/<roaster>" is a
 // roaster's group with the arrays "deviceList" and "controlList";
@@ -32,6 +36,10 @@ public:
     static constexpr const char* ControlListArray = "controlList";
     static constexpr const char* RangeListArray = "rangeList";
     static constexpr const char* ListEntryKey = "key";
+    static constexpr const char* MachinesGroup = "machines";
+    // No configuration comes near this many entries in one array; a longer
+    // one (a damaged or hostile file) is read only this far.
+    static constexpr int MaximumArraySize = 1000;
 
     struct RoasterKeys
     {
@@ -42,6 +50,18 @@ public:
         static constexpr const char* MaximumBatchWeight = "maximumBatchWeight";
         static constexpr const char* MinimumBatchUnit = "minimumBatchUnit";
         static constexpr const char* MaximumWeightUnit = "maximumWeightUnit";
+        static constexpr const char* DefaultWeightUnit = "Lb";
+    };
+
+    struct RoasterFields
+    {
+        static constexpr IntField DatabaseId{RoasterKeys::DatabaseId, 0, 0, 99};
+        static constexpr IntField MeasurementInterval{RoasterKeys::MeasurementInterval, 250, 1,
+                                                      1000};
+        static constexpr DoubleField MinimumBatchWeight{RoasterKeys::MinimumBatchWeight, 0.0, 0.0,
+                                                        999999999999.99, 2};
+        static constexpr DoubleField MaximumBatchWeight{RoasterKeys::MaximumBatchWeight, 1000.0,
+                                                        0.0, 999999999999.99, 2};
     };
 
     struct GraphKeys
@@ -67,6 +87,31 @@ public:
         static constexpr const char* NoteRadius = "graphNoteRadius";
     };
 
+    // The defaults are the graphs tab's; the roaster reads an absent scale
+    // or duration as 0.
+    struct GraphFields
+    {
+        static constexpr IntField Duration{GraphKeys::Duration, 20, 1, 60};
+        static constexpr IntField DurationTickInterval{GraphKeys::DurationTickInterval, 2, 1, 60};
+        static constexpr IntField MinTempC{GraphKeys::MinTempC, 50, 0, 1000};
+        static constexpr IntField MaxTempC{GraphKeys::MaxTempC, 250, 0, 1000};
+        static constexpr IntField TempCTickInterval{GraphKeys::TempCTickInterval, 50, 1, 1000};
+        static constexpr IntField MinTempF{GraphKeys::MinTempF, 100, 0, 1000};
+        static constexpr IntField MaxTempF{GraphKeys::MaxTempF, 500, 0, 1000};
+        static constexpr IntField TempFTickInterval{GraphKeys::TempFTickInterval, 100, 1, 1000};
+        static constexpr IntField MinRateC{GraphKeys::MinRateC, 0, -200, 100};
+        static constexpr IntField MinRateF{GraphKeys::MinRateF, 0, -200, 100};
+        static constexpr IntField MaxRateC{GraphKeys::MaxRateC, 15, 0, 100};
+        static constexpr IntField MaxRateF{GraphKeys::MaxRateF, 30, 0, 100};
+        static constexpr IntField RateTickC{GraphKeys::RateTickC, 5, 1, 100};
+        static constexpr IntField RateTickF{GraphKeys::RateTickF, 10, 1, 100};
+        static constexpr IntField UnitlessMin{GraphKeys::UnitlessMin, 0, -1000, 1000};
+        static constexpr IntField UnitlessMax{GraphKeys::UnitlessMax, 100, -1000, 1000};
+        static constexpr IntField UnitlessTick{GraphKeys::UnitlessTick, 50, 1, 1000};
+        static constexpr DoubleField PenWidth{GraphKeys::PenWidth, 1.0, 0.0, 10.0, 1};
+        static constexpr IntField NoteRadius{GraphKeys::NoteRadius, 3, 0, 10};
+    };
+
     struct ReferenceColorKeys
     {
         static constexpr const char* Array = "referenceColors";
@@ -80,6 +125,7 @@ public:
         static constexpr const char* Name = "name";
         static constexpr const char* Text = "text";
         static constexpr const char* Note = "note";
+        static constexpr const char* ButtonType = "Button";
     };
 
     struct DeviceKeys
@@ -97,6 +143,14 @@ public:
         static constexpr const char* RtdWiring = "rtdWiring";
         static constexpr const char* DI145Driver = "DI145";
         static constexpr const char* Phidget22TemperatureDriver = "Phidget22Temperature";
+    };
+
+    // The library's codes of the sensor types; none is chosen by default.
+    struct Phidget22Fields
+    {
+        static constexpr IntField ThermocoupleType{DeviceKeys::ThermocoupleType, 0, 1, 4};
+        static constexpr IntField RtdType{DeviceKeys::RtdType, 0, 1, 4};
+        static constexpr IntField RtdWiring{DeviceKeys::RtdWiring, 0, 1, 3};
     };
 
     struct DI145ChannelKeys
@@ -134,12 +188,34 @@ public:
         static constexpr const char* Clamp = "Clamp";
     };
 
+    struct ChannelFields
+    {
+        static constexpr IntField DecimalPlaces{ChannelKeys::DecimalPlaces, 0, 0, 99};
+        static constexpr IntField RateScale{ChannelKeys::RateScale, 1, 1, 60};
+        static constexpr DoubleField EwmaAlpha{ChannelKeys::EwmaAlpha, 1.0, 0.01, 1.0, 2};
+        static constexpr IntField SmoothingWindow{ChannelKeys::SmoothingWindow, 0, 0, 60};
+        static constexpr DoubleField LinearWeight{ChannelKeys::LinearWeight, 1.0, 0.0, 1.0, 2};
+        // What the calibration page lets one enter for a new point; stored
+        // points are taken as they are.
+        static constexpr DoubleField ControlPointValue{nullptr, 0.0, 0.0, 1000.0, 2};
+        static constexpr IntField MeasuredLower{ChannelKeys::MeasuredLower, 0, -16384, 16384};
+        static constexpr IntField MappedLower{ChannelKeys::MappedLower, 0, -16384, 16384};
+        static constexpr IntField MeasuredUpper{ChannelKeys::MeasuredUpper, 100, -16384, 16384};
+        static constexpr IntField MappedUpper{ChannelKeys::MappedUpper, 100, -16384, 16384};
+    };
+
     struct TranslationKeys
     {
         static constexpr const char* Column = "column";
         static constexpr const char* AutoEnabled = "autoEnabled";
         static constexpr const char* Threshold = "threshold";
         static constexpr const char* Skip = "skip";
+    };
+
+    struct TranslationFields
+    {
+        static constexpr IntField Threshold{TranslationKeys::Threshold, 300, 0, 999};
+        static constexpr IntField Skip{TranslationKeys::Skip, 90, 0, 999};
     };
 
     struct RangeKeys
@@ -161,12 +237,26 @@ public:
         static constexpr const char* MpRange = "mpRange";
     };
 
+    struct RangeFields
+    {
+        static constexpr IntField StartValue{RangeKeys::StartValue, 0, 0, 999};
+        static constexpr IntField Skip{RangeKeys::Skip, 90, 0, 999};
+        static constexpr IntField EndValue{RangeKeys::EndValue, 0, 0, 999};
+        static constexpr IntField MinDuration{RangeKeys::MinDuration, 0, 0, 99};
+    };
+
+    // A fresh key for a roaster, device, control or range: a random UUID as
+    // 32 lower-case hexadecimal digits.
+    static QString newKey();
+
     // Group paths.
     static QString roasterGroup(const QString& roasterKey);
     static QString deviceGroup(const QString& roasterKey, const QString& deviceKey);
     static QString di145ChannelGroup(const QString& deviceGroup, int channel);
     static QString controlGroup(const QString& roasterKey, const QString& controlKey);
     static QString rangeGroup(const QString& roasterKey, const QString& rangeKey);
+    static QString deviceListPath(const QString& roasterKey);
+    static QString controlListPath(const QString& roasterKey);
     static QString rangeListPath(const QString& roasterKey);
     static QString translationGroup(const QString& roasterKey);
     static QString referenceColorsPath(const QString& roasterKey);
@@ -181,10 +271,30 @@ public:
     static QStringList rangeKeys(const QString& roasterKey);
     static QStringList readKeyList(const QString& arrayPath);
     static void writeKeyList(const QString& arrayPath, const QStringList& keys);
+    static void appendToKeyList(const QString& arrayPath, const QString& key);
+    enum class Occurrences { First, All };
+    // Takes each of keys out of the list at arrayPath (its first or every
+    // occurrence), removes the group groupOf(key) with all below it, and
+    // writes the remaining keys in their order. A key that names no group of
+    // its own (empty, or nothing but slashes) leaves every group alone: its
+    // path would be the parent group of all the others.
+    static void removeFromKeyList(const QString& arrayPath, const QStringList& keys,
+                                  const std::function<QString(const QString&)>& groupOf,
+                                  Occurrences occurrences = Occurrences::First);
+    static bool namesOwnGroup(const QString& key);
+
+    // Every array of the tree is read through here: the entry count, at
+    // most MaximumArraySize, with one log line when more are listed.
+    static int beginReadArray(QSettings& settings, const QString& arrayPath);
 
     static RoasterGroupSettings roaster(const QString& roasterKey);
     static GraphSettings graphs(const QString& roasterKey);
     static QList<ReferenceColor> referenceColors(const QString& roasterKey);
+    static QList<ReferenceColor> referenceColorsAt(const QString& arrayPath);
+    // One colour per series name, the later entry winning, ordered by name.
+    static QMap<QString, QColor> referenceColorMap(const QString& arrayPath);
+    // Rewrites the array: one entry per name, in ascending order of name.
+    static void writeReferenceColors(const QString& arrayPath, const QMap<QString, QColor>& colors);
     // The colour for a series name; when a name occurs twice the later entry
     // wins. An invalid colour when the name has none.
     static QColor referenceColor(const QList<ReferenceColor>& colors, const QString& series);
@@ -197,6 +307,8 @@ public:
     // absentColor is the colour of a channel without "color": none for a
     // DI-145 channel, red for a Phidget22 device.
     static ChannelSettings channel(const QString& group, const QColor& absentColor = QColor());
+    // The calibration points of a channel group in stored order, as stored.
+    static QList<ControlPoint> controlPoints(const QString& group);
     // absentColumn is the name of the live batch's first column.
     static TranslationSettings translation(const QString& roasterKey,
                                            const QString& absentColumn = QString());

@@ -34,7 +34,8 @@ const int readingsPerTick = 3;
 
 // A roaster as the configuration window leaves it: bean and environment
 // probes with rates, a gas input, a button and one range timer. Its own tick
-// never fires during the run; the benchmark ticks instead, at batch times it
+// is the slowest a roaster may have, once a second, and adds only a handful
+// of readings to a run; the benchmark ticks instead, at batch times it
 // chooses.
 void writeRoaster()
 {
@@ -48,7 +49,7 @@ void writeRoaster()
                                   {QStringLiteral("r1")});
     QSettings settings;
     settings.beginGroup(RoasterSettings::roasterGroup(roasterKey));
-    settings.setValue(QStringLiteral("measurementInterval"), 24 * 3600 * 1000);
+    settings.setValue(QStringLiteral("measurementInterval"), 1000);
     const QList<std::pair<const char*, int>> graph = {
         {"graphDuration", 20},     {"graphDurationTickInterval", 2}, {"graphMinTempF", 100},
         {"graphMaxTempF", 500},    {"graphTempFTickInterval", 100},  {"graphMinRateF", 0},

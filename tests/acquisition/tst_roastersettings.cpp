@@ -1,8 +1,13 @@
 #include "acquisition/RoasterSettings.h"
+#include "support/MessageCapture.h"
 #include "support/TestMain.h"
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
+
+#include <functional>
 
 class TestRoasterSettings : public QObject
 {
@@ -17,7 +22,55 @@ private slots:
     void keyListsKeepTheirOrderAndShrink();
     void laterReferenceColourWins();
     void pathsOfTheTree();
+    void numbersAreBoundedAsTheWindowLeavesThem_data();
+    void numbersAreBoundedAsTheWindowLeavesThem();
+    void oversizedArraysAreCut_data();
+    void oversizedArraysAreCut();
+    void keyListEntriesAreAppendedAndRemovedInOrder();
+    void removingAnEmptyKeyKeepsEveryGroup_data();
+    void removingAnEmptyKeyKeepsEveryGroup();
+    void freshKeysAreThirtyTwoHexDigits();
 };
+
+namespace {
+
+const QString Channel = QStringLiteral("machines/aa/devices/dd/channel1");
+
+// What a reader makes of the roaster "aa", its channel and its range "r".
+using Reading = std::function<double()>;
+
+Reading reading(const QString& name)
+{
+    const QString range = RoasterSettings::rangeGroup("aa", "r");
+    const QMap<QString, Reading> readings{
+        {"interval", [] { return RoasterSettings::roaster("aa").measurementInterval; }},
+        {"databaseId", [] { return RoasterSettings::roaster("aa").databaseId; }},
+        {"maximumWeight", [] { return RoasterSettings::roaster("aa").maximumBatchWeight; }},
+        {"duration", [] { return RoasterSettings::graphs("aa").durationSeconds; }},
+        {"maxTempF", [] { return RoasterSettings::graphs("aa").temperatureF.maximum; }},
+        {"tickTempF", [] { return RoasterSettings::graphs("aa").temperatureF.tickInterval; }},
+        {"minRateF", [] { return RoasterSettings::graphs("aa").rateF.minimum; }},
+        {"penWidth", [] { return RoasterSettings::graphs("aa").penWidth; }},
+        {"noteRadius", [] { return RoasterSettings::graphs("aa").noteRadius; }},
+        {"threshold", [] { return RoasterSettings::translation("aa").threshold; }},
+        {"translationSkip", [] { return RoasterSettings::translation("aa").skipMs; }},
+        {"rateScale", [] { return RoasterSettings::channel(Channel).rateScaleMs; }},
+        {"alpha", [] { return RoasterSettings::channel(Channel).ewmaAlpha; }},
+        {"window", [] { return RoasterSettings::channel(Channel).smoothingWindowMs; }},
+        {"decimals", [] { return RoasterSettings::channel(Channel).decimalPlaces; }},
+        {"linearWeight", [] { return RoasterSettings::channel(Channel).linearWeight; }},
+        {"measuredUpper", [] { return RoasterSettings::channel(Channel).measuredUpper; }},
+        {"point", [] { return RoasterSettings::channel(Channel).controlPoints.value(0).input; }},
+        {"minDuration", [range] { return RoasterSettings::range(range).minDurationMs; }},
+        {"startValue", [range] { return RoasterSettings::range(range).startValue; }},
+        {"rangeSkip", [range] { return RoasterSettings::range(range).skipMs; }},
+        {"thermocouple",
+         [] { return RoasterSettings::device("machines/aa/devices/p").thermocoupleType; }},
+    };
+    return readings.value(name);
+}
+
+} // namespace
 
 void TestRoasterSettings::init()
 {
@@ -213,6 +266,196 @@ void TestRoasterSettings::pathsOfTheTree()
     QCOMPARE(RoasterSettings::translationGroup("k"), QStringLiteral("machines/k/translation"));
     QCOMPARE(RoasterSettings::partnerRangeGroup("machines/k/ranges/r1", "r2"),
              QStringLiteral("machines/k/ranges/r2"));
+}
+
+void TestRoasterSettings::numbersAreBoundedAsTheWindowLeavesThem_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("readingName");
+    QTest::addColumn<double>("expected");
+
+    const auto row = [](const char* name, const QString& path, const QVariant& stored,
+                        const char* readingName, double expected) {
+        QTest::newRow(name) << path << stored << QString::fromLatin1(readingName) << expected;
+    };
+    const QString roaster = QStringLiteral("machines/aa/");
+    // A tick of 0 ms would keep a core busy.
+    row("interval 0", roaster + "measurementInterval", 0, "interval", 1);
+    row("interval negative", roaster + "measurementInterval", -7, "interval", 1);
+    row("interval too long", roaster + "measurementInterval", 5000, "interval", 1000);
+    row("interval beyond int", roaster + "measurementInterval", "1e12", "interval", 1000);
+    row("interval with a fraction", roaster + "measurementInterval", "2.6", "interval", 3);
+    row("interval no number", roaster + "measurementInterval", "fast", "interval", 250);
+    row("interval in range", roaster + "measurementInterval", 100, "interval", 100);
+    row("database id", roaster + "databaseId", 150, "databaseId", 99);
+    row("batch weight", roaster + "maximumBatchWeight", -5, "maximumWeight", 0);
+    row("graph duration 0", roaster + "graphDuration", 0, "duration", 60);
+    row("graph duration long", roaster + "graphDuration", 1200, "duration", 3600);
+    row("graph duration no number", roaster + "graphDuration", "x", "duration", 0);
+    row("graph maximum", roaster + "graphMaxTempF", 1200, "maxTempF", 1000);
+    row("graph tick 0", roaster + "graphTempFTickInterval", 0, "tickTempF", 1);
+    row("graph rate minimum", roaster + "graphMinRateF", -500, "minRateF", -200);
+    row("pen width decimals", roaster + "graphPenWidth", 2.46, "penWidth", 2.5);
+    row("pen width wide", roaster + "graphPenWidth", 50, "penWidth", 10);
+    row("pen width no number", roaster + "graphPenWidth", "nan", "penWidth", 1);
+    row("note radius", roaster + "graphNoteRadius", 99, "noteRadius", 10);
+    row("threshold", roaster + "translation/threshold", 5000, "threshold", 999);
+    row("translation skip", roaster + "translation/skip", -3, "translationSkip", 0);
+    row("rate scale 0", Channel + "/RateScale", 0, "rateScale", 1000);
+    row("smoothing weight 0", Channel + "/EWMAalpha", 0, "alpha", 0.01);
+    row("smoothing weight huge", Channel + "/EWMAalpha", 1e308, "alpha", 1);
+    row("smoothing weight infinite", Channel + "/EWMAalpha", "inf", "alpha", 1);
+    row("smoothing window", Channel + "/SmoothingWindow", 600, "window", 60000);
+    row("decimal places", Channel + "/decimalPlaces", 400, "decimals", 99);
+    row("linear weight", Channel + "/LinearWeight", 2, "linearWeight", 1);
+    row("gross calibration", Channel + "/MeasuredUpper", 99999, "measuredUpper", 16384);
+    // Stored calibration points are the window's to keep as they are.
+    row("calibration point", Channel + "/ControlPoints/1/Input", 5000, "point", 5000);
+    row("minimum duration", roaster + "ranges/r/minDuration", 500, "minDuration", 99000);
+    row("range start value", roaster + "ranges/r/startValue", 5000, "startValue", 999);
+    row("range skip no number", roaster + "ranges/r/skip", "soon", "rangeSkip", 90000);
+    row("thermocouple type offered", roaster + "devices/p/thermocoupleType", 3, "thermocouple", 3);
+    row("thermocouple type not offered", roaster + "devices/p/thermocoupleType", 9, "thermocouple",
+        0);
+}
+
+void TestRoasterSettings::numbersAreBoundedAsTheWindowLeavesThem()
+{
+    QFETCH(QString, path);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, readingName);
+    QFETCH(double, expected);
+    {
+        QSettings settings;
+        settings.setValue(path, stored);
+        settings.setValue(Channel + "/ControlPoints/size", 1);
+    }
+    const Reading read = reading(readingName);
+    QVERIFY(read);
+    QCOMPARE(read(), expected);
+}
+
+void TestRoasterSettings::oversizedArraysAreCut_data()
+{
+    QTest::addColumn<QString>("arrayPath");
+    QTest::newRow("roasters") << QStringLiteral("machineList");
+    QTest::newRow("devices") << QStringLiteral("machines/aa/deviceList");
+    QTest::newRow("controls") << QStringLiteral("machines/aa/controlList");
+    QTest::newRow("ranges") << QStringLiteral("machines/aa/rangeList");
+    QTest::newRow("reference colours") << QStringLiteral("machines/aa/referenceColors");
+    QTest::newRow("calibration points") << Channel + "/ControlPoints";
+}
+
+void TestRoasterSettings::oversizedArraysAreCut()
+{
+    QFETCH(QString, arrayPath);
+    {
+        QSettings settings;
+        settings.setValue(arrayPath + "/size", 100000000);
+        settings.setValue(arrayPath + "/1/key", "first");
+    }
+    const QMap<QString, std::function<qsizetype()>> readers{
+        {"machineList", [] { return RoasterSettings::roasterKeys().size(); }},
+        {"machines/aa/deviceList", [] { return RoasterSettings::deviceKeys("aa").size(); }},
+        {"machines/aa/controlList", [] { return RoasterSettings::controlKeys("aa").size(); }},
+        {"machines/aa/rangeList", [] { return RoasterSettings::rangeKeys("aa").size(); }},
+        {"machines/aa/referenceColors",
+         [] { return RoasterSettings::referenceColors("aa").size(); }},
+        {Channel + "/ControlPoints",
+         [] { return RoasterSettings::channel(Channel).controlPoints.size(); }},
+    };
+    MessageCapture log;
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(readers.value(arrayPath)(), qsizetype(RoasterSettings::MaximumArraySize));
+    // Generous: reading all of them took minutes and gigabytes.
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+    QStringList warnings;
+    for (const QString& message : log.messages()) {
+        if (message.contains(arrayPath)) {
+            warnings.append(message);
+        }
+    }
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY(warnings.first().contains("100000000"));
+}
+
+void TestRoasterSettings::keyListEntriesAreAppendedAndRemovedInOrder()
+{
+    const QString list = RoasterSettings::controlListPath("aa");
+    const auto group = [](const QString& key) { return RoasterSettings::controlGroup("aa", key); };
+    RoasterSettings::writeKeyList(list, {"c1", "c2", "c1", "c3"});
+    RoasterSettings::appendToKeyList(list, "c4");
+    QCOMPARE(RoasterSettings::controlKeys("aa"), QStringList({"c1", "c2", "c1", "c3", "c4"}));
+    {
+        QSettings settings;
+        for (const char* key : {"c1", "c2", "c3", "c4"}) {
+            settings.setValue(group(key) + "/name", key);
+        }
+    }
+    // The first occurrence goes, with the group of the key.
+    RoasterSettings::removeFromKeyList(list, {"c1", "c3"}, group);
+    QCOMPARE(RoasterSettings::controlKeys("aa"), QStringList({"c2", "c1", "c4"}));
+    QSettings settings;
+    QVERIFY(!settings.contains(group("c1") + "/name"));
+    QVERIFY(!settings.contains(group("c3") + "/name"));
+    QVERIFY(settings.contains(group("c2") + "/name"));
+    QCOMPARE(settings.value(list + "/size").toInt(), 3);
+    QVERIFY(!settings.contains(list + "/4/key"));
+
+    RoasterSettings::removeFromKeyList(list, {"c2", "c1", "c4"}, group);
+    QCOMPARE(settings.value(list + "/size").toInt(), 0);
+    QVERIFY(RoasterSettings::controlKeys("aa").isEmpty());
+
+    // A roaster is listed at most once after it has gone.
+    RoasterSettings::writeKeyList("machineList", {"aa", "bb", "aa"});
+    RoasterSettings::removeFromKeyList("machineList", {"aa"}, &RoasterSettings::roasterGroup,
+                                       RoasterSettings::Occurrences::All);
+    QCOMPARE(RoasterSettings::roasterKeys(), QStringList({"bb"}));
+}
+
+void TestRoasterSettings::removingAnEmptyKeyKeepsEveryGroup_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("blank") << QStringLiteral("");
+    QTest::newRow("slash") << QStringLiteral("/");
+    QTest::newRow("slashes") << QStringLiteral("//");
+}
+
+void TestRoasterSettings::removingAnEmptyKeyKeepsEveryGroup()
+{
+    QFETCH(QString, key);
+    {
+        QSettings settings;
+        settings.setValue("machines/aa/name", "First");
+        settings.setValue("machines/aa/controls/c1/name", "Crack");
+        settings.setValue("machines/bb/name", "Second");
+    }
+    RoasterSettings::writeKeyList("machineList", {"aa", key, "bb"});
+    RoasterSettings::removeFromKeyList("machineList", {key}, &RoasterSettings::roasterGroup,
+                                       RoasterSettings::Occurrences::All);
+    QCOMPARE(RoasterSettings::roasterKeys(), QStringList({"aa", "bb"}));
+
+    const QString controls = RoasterSettings::controlListPath("aa");
+    RoasterSettings::writeKeyList(controls, {key, "c1"});
+    RoasterSettings::removeFromKeyList(controls, {key}, [](const QString& control) {
+        return RoasterSettings::controlGroup("aa", control);
+    });
+    QCOMPARE(RoasterSettings::controlKeys("aa"), QStringList({"c1"}));
+
+    QSettings settings;
+    QCOMPARE(settings.value("machines/aa/name").toString(), QStringLiteral("First"));
+    QCOMPARE(settings.value("machines/aa/controls/c1/name").toString(), QStringLiteral("Crack"));
+    QCOMPARE(settings.value("machines/bb/name").toString(), QStringLiteral("Second"));
+}
+
+void TestRoasterSettings::freshKeysAreThirtyTwoHexDigits()
+{
+    const QString first = RoasterSettings::newKey();
+    QVERIFY2(QRegularExpression("^[0-9a-f]{32}$").match(first).hasMatch(), qPrintable(first));
+    QVERIFY(RoasterSettings::newKey() != first);
 }
 
 MARVOK_TEST_MAIN(TestRoasterSettings)
