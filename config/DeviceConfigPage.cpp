@@ -1,0 +1,111 @@
+#include "config/DeviceConfigPage.h"
+
+#include "acquisition/RoasterSettings.h"
+#include "config/ConfigDialogOpener.h"
+#include "config/DI145ConfigDialog.h"
+#include "config/KeyListPanel.h"
+#include "config/Phidget22TemperatureDialog.h"
+
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardItem>
+
+DeviceConfigPage::DeviceConfigPage()
+    : m_list(new KeyListPanel(tr("Edit Device Configuration"), tr("Delete Device Configuration")))
+{
+    auto* addButton = new QPushButton(tr("Add Device"));
+    auto* addMenu = new QMenu(addButton);
+    connect(addMenu->addAction(tr("Phidget 22 Temperature Channel")), &QAction::triggered, this,
+            &DeviceConfigPage::newPhidget22Temperature);
+    connect(addMenu->addAction(tr("DATAQ DI-145")), &QAction::triggered, this,
+            &DeviceConfigPage::newDI145);
+    addButton->setMenu(addMenu);
+
+    m_list->placeIn(this, addButton);
+    m_list->connectTo(this, &DeviceConfigPage::editDevice, &DeviceConfigPage::handleEditButton,
+                      &DeviceConfigPage::handleDeleteButton,
+                      &DeviceConfigPage::handleSelectionChange);
+}
+
+void DeviceConfigPage::setKey(const QString& key)
+{
+    m_roasterKey = key;
+    m_list->clear();
+    for (const QString& deviceKey : RoasterSettings::deviceKeys(key)) {
+        const DeviceSettings device = RoasterSettings::device(deviceSettingsGroup(key, deviceKey));
+        QStandardItem* item = m_list->appendEntry(device.name, deviceKey);
+        item->setToolTip(QStringLiteral("%1: %2").arg(device.driver, device.deviceIdentifier));
+    }
+}
+
+QString DeviceConfigPage::deviceSettingsGroup(const QString& roasterKey, const QString& deviceKey)
+{
+    return RoasterSettings::deviceGroup(roasterKey, deviceKey);
+}
+
+void DeviceConfigPage::addToDeviceList(const QString& deviceKey)
+{
+    RoasterSettings::appendToKeyList(RoasterSettings::deviceListPath(m_roasterKey), deviceKey);
+    setKey(m_roasterKey);
+}
+
+void DeviceConfigPage::newPhidget22Temperature()
+{
+    newDevice<Phidget22TemperatureDialog>();
+}
+
+void DeviceConfigPage::newDI145()
+{
+    newDevice<DI145ConfigDialog>();
+}
+
+template<typename Dialog>
+void DeviceConfigPage::newDevice()
+{
+    const QString deviceKey = RoasterSettings::newKey();
+    auto* dialog = new Dialog;
+    dialog->setKey(deviceSettingsGroup(m_roasterKey, deviceKey));
+    ConfigDialogOpener::openForNewEntry(dialog, RoasterSettings::deviceListPath(m_roasterKey),
+                                        deviceKey, this, [this] { setKey(m_roasterKey); });
+}
+
+void DeviceConfigPage::editDevice(QModelIndex index)
+{
+    const QString group =
+        deviceSettingsGroup(m_roasterKey, index.data(KeyListPanel::KeyRole).toString());
+    const DeviceSettings device = RoasterSettings::device(group);
+    QDialog* dialog = nullptr;
+    if (device.isPhidget22Temperature()) {
+        auto* phidget22 = new Phidget22TemperatureDialog;
+        phidget22->setKey(group);
+        dialog = phidget22;
+    } else if (device.isDI145()) {
+        auto* di145 = new DI145ConfigDialog;
+        di145->setKey(group);
+        dialog = di145;
+    } else {
+        return;
+    }
+    ConfigDialogOpener::open(dialog, this, [this] { setKey(m_roasterKey); });
+}
+
+void DeviceConfigPage::handleEditButton()
+{
+    for (const QModelIndex& index : m_list->selectedIndexes()) {
+        editDevice(index);
+    }
+}
+
+void DeviceConfigPage::handleDeleteButton()
+{
+    const QString roasterKey = m_roasterKey;
+    m_list->removeSelected(
+        RoasterSettings::deviceListPath(roasterKey),
+        [roasterKey](const QString& key) { return deviceSettingsGroup(roasterKey, key); });
+    setKey(m_roasterKey);
+}
+
+void DeviceConfigPage::handleSelectionChange()
+{
+    m_list->updateButtons();
+}
