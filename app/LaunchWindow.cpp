@@ -2,6 +2,7 @@
 
 #include "app/DatabaseConfigWindow.h"
 #include "app/OperatorsConfigWindow.h"
+#include "config/RoasterConfigWindow.h"
 #include "reports/ReportsMenu.h"
 #include "roasting/Roaster.h"
 #include "roasting/RoastingWindow.h"
@@ -48,6 +49,8 @@ void LaunchWindow::buildMenus()
     QMenu* settingsMenu = menuBar()->addMenu(tr("&Settings"));
     connect(settingsMenu->addAction(tr("Databases")), &QAction::triggered, this,
             &LaunchWindow::openDatabaseConfiguration);
+    connect(settingsMenu->addAction(tr("Roasters")), &QAction::triggered, this,
+            [] { (new RoasterConfigWindow)->show(); });
     connect(settingsMenu->addAction(tr("Operators")), &QAction::triggered, this,
             &LaunchWindow::openOperatorsConfiguration);
 }
