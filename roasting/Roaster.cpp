@@ -546,6 +546,12 @@ QList<Device*> Roaster::devices() const
 {
     return m_devices;
 }
+
+BatchTranslator* Roaster::translator() const
+{
+    return m_translator;
+}
+
 bool Roaster::isRecording() const
 {
     return m_recording;

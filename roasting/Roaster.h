@@ -61,6 +61,9 @@ public:
 
     // The devices in "deviceList" order; for tests and diagnostics.
     QList<Device*> devices() const;
+    // The live batch's translation against the reference, as configured;
+    // for tests and diagnostics.
+    BatchTranslator* translator() const;
     bool isRecording() const;
     QAction* startBatchAction() const;
     QAction* endBatchAction() const;
