@@ -147,6 +147,17 @@ void SimulatedRoasterTest::settingsReadTheSimulator()
     QCOMPARE(runScript(QStringLiteral("status")), 0);
     QCOMPARE(runScript(QStringLiteral("stop")), 0);
     QCOMPARE(runScript(QStringLiteral("status")), 1);
+
+    // The simulator alone, for a roaster made in the configuration window.
+    QSettings before;
+    const QStringList keysBefore = before.allKeys();
+    QCOMPARE(runScript(QStringLiteral("simulator"), &output), 0);
+    QVERIFY2(output.contains(QStringLiteral("Simulator running")), qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("serial port ")), qPrintable(output));
+    QSettings after;
+    after.sync();
+    QCOMPARE(after.allKeys(), keysBefore);
+    QCOMPARE(runScript(QStringLiteral("stop")), 0);
 }
 
 MARVOK_TEST_MAIN(SimulatedRoasterTest)
