@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardItem>
+#include <QTextDocument>
 
 DeviceConfigPage::DeviceConfigPage()
     : m_list(new KeyListPanel(tr("Edit Device Configuration"), tr("Delete Device Configuration")))
@@ -34,7 +35,10 @@ void DeviceConfigPage::setKey(const QString& key)
     for (const QString& deviceKey : RoasterSettings::deviceKeys(key)) {
         const DeviceSettings device = RoasterSettings::device(deviceSettingsGroup(key, deviceKey));
         QStandardItem* item = m_list->appendEntry(device.name, deviceKey);
-        item->setToolTip(QStringLiteral("%1: %2").arg(device.driver, device.deviceIdentifier));
+        const QString tip = QStringLiteral("%1: %2").arg(device.driver, device.deviceIdentifier);
+        // A tool tip that looks like markup would be shown as such.
+        item->setToolTip(
+            Qt::mightBeRichText(tip) ? QStringLiteral("<p>%1</p>").arg(tip.toHtmlEscaped()) : tip);
     }
 }
 
@@ -74,18 +78,18 @@ void DeviceConfigPage::editDevice(QModelIndex index)
     const QString group =
         deviceSettingsGroup(m_roasterKey, index.data(KeyListPanel::KeyRole).toString());
     const DeviceSettings device = RoasterSettings::device(group);
-    QDialog* dialog = nullptr;
     if (device.isPhidget22Temperature()) {
-        auto* phidget22 = new Phidget22TemperatureDialog;
-        phidget22->setKey(group);
-        dialog = phidget22;
+        editWith<Phidget22TemperatureDialog>(group);
     } else if (device.isDI145()) {
-        auto* di145 = new DI145ConfigDialog;
-        di145->setKey(group);
-        dialog = di145;
-    } else {
-        return;
+        editWith<DI145ConfigDialog>(group);
     }
+}
+
+template<typename Dialog>
+void DeviceConfigPage::editWith(const QString& group)
+{
+    auto* dialog = new Dialog;
+    dialog->setKey(group);
     ConfigDialogOpener::open(dialog, this, [this] { setKey(m_roasterKey); });
 }
 

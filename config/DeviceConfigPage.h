@@ -6,7 +6,6 @@
 #include <QString>
 
 class KeyListPanel;
-class QDialog;
 
 // The "Devices" tab: the roaster's data-acquisition devices, in the order of
 // its "deviceList", each configured in the dialog of its driver.
@@ -33,6 +32,8 @@ public slots:
 private:
     template<typename Dialog>
     void newDevice();
+    template<typename Dialog>
+    void editWith(const QString& group);
 
     QString m_roasterKey;
     KeyListPanel* m_list;

@@ -448,6 +448,12 @@ void KeyListPagesTest::deviceToolTipNamesTheDriver()
     QCOMPARE(model->item(0)->toolTip(), QStringLiteral("DI145: "));
     QCOMPARE(model->item(1)->toolTip(), QStringLiteral("Phidget22Temperature: 600001"));
     QCOMPARE(model->item(1)->data(Qt::UserRole + 1).toString(), QStringLiteral("d2"));
+
+    // Markup from the file is shown as text.
+    settings.setValue("machines/" + RoasterA + "/devices/d2/deviceIdentifier", "<b>600001</b>");
+    devices.setKey(RoasterA);
+    QCOMPARE(model->item(1)->toolTip(),
+             QStringLiteral("<p>Phidget22Temperature: &lt;b&gt;600001&lt;/b&gt;</p>"));
 }
 
 MARVOK_TEST_MAIN(KeyListPagesTest)
