@@ -1,12 +1,11 @@
 #include "config/ButtonDialog.h"
 
 #include "acquisition/RoasterSettings.h"
+#include "config/ConfigDialogLayout.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QSettings>
-#include <QVBoxLayout>
 
 using Keys = RoasterSettings::ControlKeys;
 
@@ -15,17 +14,12 @@ ButtonDialog::ButtonDialog()
     , m_text(new QLineEdit)
     , m_note(new QLineEdit)
 {
-    auto* form = new QFormLayout;
+    auto* fields = new QWidget;
+    auto* form = new QFormLayout(fields);
     form->addRow(tr("Name:"), m_name);
     form->addRow(tr("Button Text:"), m_text);
     form->addRow(tr("Note Text:"), m_note);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
-    setWindowTitle(tr("Button Configuration"));
+    ConfigDialogLayout::arrange(this, fields, tr("Button Configuration"));
     connect(this, &QDialog::accepted, this, &ButtonDialog::saveSettings);
 }
 

@@ -1,18 +1,15 @@
 #include "config/DI145ConfigDialog.h"
 
 #include "acquisition/RoasterSettings.h"
-#include "config/AcceptableInputGuard.h"
+#include "config/ConfigDialogLayout.h"
 #include "config/DI145ChannelConfigPage.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSerialPortInfo>
 #include <QSettings>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 using Keys = RoasterSettings::DeviceKeys;
 
@@ -41,14 +38,7 @@ DI145ConfigDialog::DI145ConfigDialog()
         tabs->addTab(channel, tr("Channel %1").arg(n));
     }
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    new AcceptableInputGuard(tabs, buttons->button(QDialogButtonBox::Ok));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tabs);
-    layout->addWidget(buttons);
-    setWindowTitle(tr("DATAQ DI-145 Configuration"));
+    ConfigDialogLayout::arrange(this, tabs, tr("DATAQ DI-145 Configuration"));
     connect(this, &QDialog::accepted, this, &DI145ConfigDialog::saveSettings);
 }
 

@@ -1,18 +1,16 @@
 #include "config/Phidget22TemperatureDialog.h"
 
 #include "acquisition/RoasterSettings.h"
-#include "config/AcceptableInputGuard.h"
 #include "config/CalibrationConfigPage.h"
+#include "config/ConfigDialogLayout.h"
 #include "config/DisplayConfigPage.h"
 #include "config/Phidget22ChannelSelector.h"
 #include "config/RateConfigPage.h"
 #include "config/SmoothingConfigPage.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSettings>
 #include <QStackedLayout>
 #include <QTabWidget>
@@ -91,15 +89,7 @@ Phidget22TemperatureDialog::Phidget22TemperatureDialog()
     tabs->addTab(m_rate, tr("Rate"));
     tabs->addTab(m_smoothing, tr("Smoothing"));
     tabs->addTab(m_calibration, tr("Calibration"));
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    new AcceptableInputGuard(tabs, buttons->button(QDialogButtonBox::Ok));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tabs);
-    layout->addWidget(buttons);
-    setWindowTitle(tr("Phidget22 Temperature Channel Configuration"));
+    ConfigDialogLayout::arrange(this, tabs, tr("Phidget22 Temperature Channel Configuration"));
 
     connect(this, &QDialog::accepted, this, &Phidget22TemperatureDialog::saveSettings);
     connect(m_chooser, &QComboBox::currentIndexChanged, this,

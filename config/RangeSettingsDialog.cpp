@@ -1,15 +1,13 @@
 #include "config/RangeSettingsDialog.h"
 
 #include "acquisition/RoasterSettings.h"
-#include "config/AcceptableInputGuard.h"
+#include "config/ConfigDialogLayout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -87,14 +85,7 @@ RangeSettingsDialog::RangeSettingsDialog()
     auto* tabs = new QTabWidget;
     tabs->addTab(definition, tr("Definition"));
     tabs->addTab(statistics, tr("Statistics"));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    new AcceptableInputGuard(tabs, buttons->button(QDialogButtonBox::Ok));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(tabs);
-    layout->addWidget(buttons);
-    setWindowTitle(tr("Range Configuration"));
+    ConfigDialogLayout::arrange(this, tabs, tr("Range Configuration"));
 
     connect(m_startCondition, &QComboBox::currentIndexChanged, this,
             &RangeSettingsDialog::showConditionRows);

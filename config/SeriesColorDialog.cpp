@@ -2,26 +2,20 @@
 
 #include "acquisition/RoasterSettings.h"
 #include "config/ColorButton.h"
+#include "config/ConfigDialogLayout.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 SeriesColorDialog::SeriesColorDialog()
     : m_name(new QLineEdit)
     , m_color(new ColorButton)
 {
-    auto* form = new QFormLayout;
+    auto* fields = new QWidget;
+    auto* form = new QFormLayout(fields);
     form->addRow(tr("Series Name"), m_name);
     form->addRow(tr("Series Color"), m_color);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
-    setWindowTitle(tr("Marvok - Series Color Settings"));
+    ConfigDialogLayout::arrange(this, fields, tr("Marvok - Series Color Settings"));
     connect(this, &QDialog::accepted, this, &SeriesColorDialog::saveSettings);
 }
 

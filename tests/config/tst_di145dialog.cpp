@@ -37,6 +37,18 @@ QMap<QString, QString> storedValues()
     return values;
 }
 
+void writePoints(const QString& group, const QList<std::pair<double, double>>& points)
+{
+    QSettings settings;
+    settings.beginWriteArray(group + "/ControlPoints", int(points.size()));
+    for (int i = 0; i < points.size(); ++i) {
+        settings.setArrayIndex(i);
+        settings.setValue("Input", points.at(i).first);
+        settings.setValue("Output", points.at(i).second);
+    }
+    settings.endArray();
+}
+
 QStringList points(CalibrationConfigPage& page)
 {
     QStringList texts;
@@ -152,17 +164,10 @@ void Di145DialogTest::openAndOkChangesNoStoredValue()
         for (const auto& [key, value] : values) {
             settings.setValue(key, value);
         }
-        // Numbers a six-digit display would round.
-        const QList<std::pair<double, double>> curve{
-            {0.1 + 0.2, 1.0 / 3.0}, {123.456789, 130.000001}, {999.99, 2000}};
-        settings.beginWriteArray("ControlPoints", int(curve.size()));
-        for (int i = 0; i < curve.size(); ++i) {
-            settings.setArrayIndex(i);
-            settings.setValue("Input", curve.at(i).first);
-            settings.setValue("Output", curve.at(i).second);
-        }
-        settings.endArray();
     }
+    // Numbers a six-digit display would round.
+    writePoints(Device + "/channel2",
+                {{0.1 + 0.2, 1.0 / 3.0}, {123.456789, 130.000001}, {999.99, 2000}});
     // Every channel once written, as a dialog accepted before leaves them.
     DI145ConfigDialog first;
     first.setKey(Device);
@@ -286,17 +291,7 @@ void Di145DialogTest::channelPagesShowStoredValuesWithinTheirRanges()
 
 void Di145DialogTest::calibrationPointsStaySortedByInput()
 {
-    {
-        QSettings settings;
-        settings.beginWriteArray(Device + "/ControlPoints", 3);
-        const QList<std::pair<double, double>> stored{{300, 310}, {100, 90}, {300, 320}};
-        for (int i = 0; i < stored.size(); ++i) {
-            settings.setArrayIndex(i);
-            settings.setValue("Input", stored.at(i).first);
-            settings.setValue("Output", stored.at(i).second);
-        }
-        settings.endArray();
-    }
+    writePoints(Device, {{300, 310}, {100, 90}, {300, 320}});
     CalibrationConfigPage page;
     page.setKey(Device);
     // A later entry with the same input replaces the earlier.
