@@ -36,6 +36,11 @@ double NumericEdit::value(bool* ok) const
     return valid ? number : 0.0;
 }
 
+void NumericEdit::setValue(double number)
+{
+    setText(QString::number(number, 'g', 15));
+}
+
 bool NumericEdit::isValid() const
 {
     bool ok = false;

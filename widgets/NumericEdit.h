@@ -13,6 +13,10 @@ public:
 
     void evaluate();
     double value(bool* ok = nullptr) const;
+    // Shows a number so that it reads back as the number it is: with 15
+    // significant digits, as many as a double keeps of any decimal, so a
+    // quantity typed earlier comes back exactly as typed.
+    void setValue(double number);
     bool isValid() const;
 };
 

@@ -18,6 +18,7 @@ UnitQuantityEdit::UnitQuantityEdit(QWidget* parent)
     setLayout(layout);
     // Forwarded signal to signal, so receivers see the evaluated text.
     connect(m_number, &QLineEdit::editingFinished, this, &UnitQuantityEdit::editingFinished);
+    connect(m_number, &QLineEdit::textChanged, this, &UnitQuantityEdit::textChanged);
     connect(m_units, &QComboBox::currentIndexChanged, this, &UnitQuantityEdit::handleUnitChange);
 }
 
@@ -56,7 +57,7 @@ bool UnitQuantityEdit::isValid() const
 
 void UnitQuantityEdit::setValue(double newValue)
 {
-    m_number->setText(QStringLiteral("%1").arg(newValue));
+    m_number->setValue(newValue);
 }
 
 void UnitQuantityEdit::handleUnitChange(int index)

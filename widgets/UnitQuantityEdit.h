@@ -27,6 +27,8 @@ public:
 
 signals:
     void editingFinished();
+    // Every change of the number's text, typed or set.
+    void textChanged(const QString& text);
     void currentIndexChanged(int index);
 
 public slots:

@@ -18,8 +18,8 @@ private slots:
     void defaultSelectionIsNotWrittenBack();
     void unknownStoredUnitSelectsNothing();
     void storedBeforeTheSignal();
-    void setValueKeepsSixSignificantDigits_data();
-    void setValueKeepsSixSignificantDigits();
+    void setValueReadsBackAsShown_data();
+    void setValueReadsBackAsShown();
     void editingFinishedSeesTheEvaluatedText();
     void weightUnits();
     void weightValueIsClampedAndRounded();
@@ -97,31 +97,40 @@ void TestQuantityEditors::storedBeforeTheSignal()
     QCOMPARE(storedWhenSignalled, QStringLiteral("Kg"));
 }
 
-void TestQuantityEditors::setValueKeepsSixSignificantDigits_data()
+void TestQuantityEditors::setValueReadsBackAsShown_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<double>("readBack");
 
-    QTest::newRow("fraction") << 2.5 << "2.5" << 2.5;
-    QTest::newRow("integer") << 150.0 << "150" << 150.0;
-    QTest::newRow("rounded") << 1234.5678 << "1234.57" << 1234.57;
-    QTest::newRow("exponent") << 1234567.0 << "1.23457e+06" << 1234570.0;
+    QTest::newRow("fraction") << 2.5 << "2.5";
+    QTest::newRow("integer") << 150.0 << "150";
+    // Six significant digits would show 1234.57 and store that on Ok.
+    QTest::newRow("four decimals") << 1234.5678 << "1234.5678";
+    QTest::newRow("a roastery's year") << 1234567.0 << "1234567";
+    QTest::newRow("price per pound") << 2.26796185 << "2.26796185";
+    QTest::newRow("sum of tenths") << 0.1 + 0.2 << "0.3";
+    QTest::newRow("huge") << 1.5e20 << "1.5e+20";
 }
 
-void TestQuantityEditors::setValueKeepsSixSignificantDigits()
+void TestQuantityEditors::setValueReadsBackAsShown()
 {
     QFETCH(double, value);
     QFETCH(QString, text);
-    QFETCH(double, readBack);
 
     UnitQuantityEdit edit;
     QSignalSpy finished(&edit, &UnitQuantityEdit::editingFinished);
+    QSignalSpy changed(&edit, &UnitQuantityEdit::textChanged);
     edit.setValue(value);
     QCOMPARE(edit.findChild<NumericEdit*>()->text(), text);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().first().toString(), text);
     bool ok = false;
-    QCOMPARE(edit.value(&ok), readBack);
+    const double readBack = edit.value(&ok);
     QVERIFY(ok);
+    // What was shown, read back, shows the same again.
+    UnitQuantityEdit again;
+    again.setValue(readBack);
+    QCOMPARE(again.findChild<NumericEdit*>()->text(), text);
     QCOMPARE(finished.count(), 0);
 }
 
