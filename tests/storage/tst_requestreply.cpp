@@ -6,6 +6,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QSqlQuery>
 #include <QThread>
@@ -50,6 +51,7 @@ private slots:
     void init();
     void cleanup();
     void replyArrivesInTheReceiversThreadThenTheRequestGoes();
+    void replyComesBeforeTheReleaseWhateverRunsFirst();
     void requestGoesAlsoWhenTheReceiverIsGone();
     void withoutStorageNothingIsSent();
 
@@ -97,6 +99,34 @@ void RequestReplyTest::replyArrivesInTheReceiversThreadThenTheRequestGoes()
     QVERIFY(backendSeen > 0);
     QTRY_VERIFY_WITH_TIMEOUT(watched.isNull(), 10000);
     QCOMPARE(replies, 1);
+}
+
+void RequestReplyTest::replyComesBeforeTheReleaseWhateverRunsFirst()
+{
+    auto* request = new BackendRequest;
+    QPointer<BackendRequest> watched(request);
+    QObject receiver;
+    bool aliveAtReply = false;
+    int backendSeen = 0;
+    QVERIFY(sendWithReply(m_storage.get(), request, &receiver, [&](BackendRequest& finished) {
+        aliveAtReply = !watched.isNull();
+        backendSeen = finished.backend;
+    }));
+    // The storage thread serves the request and leaves the emission while
+    // this thread handles no event; then only the deferred deletes are sent,
+    // as every QTest wait does between its rounds of events. The request
+    // must still be there for the reply that waits behind them.
+    const QDeadlineTimer deadline(30000);
+    while (request->ranIn.load() == nullptr && !deadline.hasExpired()) {
+        QThread::msleep(5);
+    }
+    QVERIFY(request->ranIn.load() != nullptr);
+    QThread::msleep(300);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!watched.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(watched.isNull(), 10000);
+    QVERIFY(aliveAtReply);
+    QVERIFY(backendSeen > 0);
 }
 
 void RequestReplyTest::requestGoesAlsoWhenTheReceiverIsGone()
