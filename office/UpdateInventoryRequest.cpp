@@ -1,0 +1,42 @@
+#include "office/UpdateInventoryRequest.h"
+
+#include "office/OfficeRequests.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+UpdateInventoryRequest::UpdateInventoryRequest(int item, double quantity)
+    : RequestInfo(Request_Delegated)
+    , m_item(item)
+    , m_quantity(quantity)
+    , m_operator(currentOperatorName())
+{
+}
+
+void UpdateInventoryRequest::usePsqlConnection(QSqlDatabase& database)
+{
+    QSqlQuery query(database);
+    query.prepare(QStringLiteral(
+        "INSERT INTO inventory (time, item, quantity, person) VALUES ('now', :id, :qty, :op)"));
+    query.bindValue(QStringLiteral(":id"), m_item);
+    query.bindValue(QStringLiteral(":qty"), m_quantity);
+    query.bindValue(QStringLiteral(":op"), m_operator);
+    if (!query.exec()) {
+        m_errorText = query.lastError().text();
+        qDebug() << m_errorText;
+        return;
+    }
+    m_updated = true;
+}
+
+bool UpdateInventoryRequest::updated() const
+{
+    return m_updated;
+}
+
+QString UpdateInventoryRequest::errorText() const
+{
+    return m_errorText;
+}
