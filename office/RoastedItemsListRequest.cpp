@@ -1,0 +1,44 @@
+#include "office/RoastedItemsListRequest.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+RoastedItemsListRequest::RoastedItemsListRequest()
+    : RequestInfo(Request_Delegated)
+{
+}
+
+void RoastedItemsListRequest::usePsqlConnection(QSqlDatabase& database)
+{
+    QSqlQuery query(database);
+    if (!query.exec(QStringLiteral(
+            "SELECT id, name, CASE WHEN current.item IS NOT NULL THEN TRUE ELSE FALSE END AS "
+            "is_current FROM items LEFT JOIN current_items current ON items.id = current.item "
+            "WHERE category = 'Coffee: Roasted' ORDER BY name ASC"))) {
+        m_errorText = query.lastError().text();
+        qDebug() << m_errorText;
+        return;
+    }
+    while (query.next()) {
+        m_items.append(
+            {query.value(0).toInt(), query.value(1).toString(), query.value(2).toBool()});
+    }
+    m_loaded = true;
+}
+
+QList<RoastedItemEntry> RoastedItemsListRequest::items() const
+{
+    return m_items;
+}
+
+bool RoastedItemsListRequest::loaded() const
+{
+    return m_loaded;
+}
+
+QString RoastedItemsListRequest::errorText() const
+{
+    return m_errorText;
+}
