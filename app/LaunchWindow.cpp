@@ -3,6 +3,9 @@
 #include "app/DatabaseConfigWindow.h"
 #include "app/OperatorsConfigWindow.h"
 #include "config/RoasterConfigWindow.h"
+#include "office/PurchaseWindow.h"
+#include "office/RoastedItemsWindow.h"
+#include "office/UpdateInventoryWindow.h"
 #include "reports/ReportsMenu.h"
 #include "roasting/Roaster.h"
 #include "roasting/RoastingWindow.h"
@@ -17,6 +20,16 @@
 namespace {
 
 const QString MachineSelectionKey = QStringLiteral("machineSelectionIndex");
+
+// A button that opens a new window each time: several of one kind may be
+// open at once.
+template<typename Window>
+QPushButton* windowButton(const QString& text)
+{
+    auto* button = new QPushButton(text);
+    QObject::connect(button, &QPushButton::clicked, button, [] { (new Window)->show(); });
+    return button;
+}
 
 } // namespace
 
@@ -34,6 +47,9 @@ LaunchWindow::LaunchWindow()
     auto* layout = new QVBoxLayout(central);
     layout->addWidget(m_roasterSelector);
     layout->addWidget(roastButton);
+    layout->addWidget(windowButton<PurchaseWindow>(tr("Purchase Green Coffee")));
+    layout->addWidget(windowButton<RoastedItemsWindow>(tr("Roasted Coffee Items")));
+    layout->addWidget(windowButton<UpdateInventoryWindow>(tr("Update Inventory")));
     setCentralWidget(central);
 }
 
