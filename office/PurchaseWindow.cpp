@@ -54,6 +54,8 @@ PurchaseWindow::PurchaseWindow()
     layout->addWidget(m_saveButton);
     setCentralWidget(central);
 
+    resizeUnlessRestored(QSize(560, 440));
+
     connect(m_saveButton, &QPushButton::clicked, this, &PurchaseWindow::save);
     updateSummary();
 }

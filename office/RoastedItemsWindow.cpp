@@ -93,7 +93,14 @@ RoastedItemsWindow::RoastedItemsWindow()
 
     connect(m_name, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_newItem->setEnabled(!text.isEmpty() && !m_creating); });
+    resizeUnlessRestored(QSize(640, 420));
+
     connect(m_newItem, &QPushButton::clicked, this, &RoastedItemsWindow::createItem);
+    connect(m_name, &QLineEdit::returnPressed, this, [this] {
+        if (m_newItem->isEnabled()) {
+            createItem();
+        }
+    });
     connect(m_activeList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { selectionChanged(m_activeList, m_inactiveList); });
     connect(m_inactiveList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -209,6 +216,7 @@ void RoastedItemsWindow::moveSelected()
     // selected one leaves; after a move nothing is selected.
     m_activeList->selectionModel()->clear();
     m_inactiveList->selectionModel()->clear();
+    m_status->showMessage(QString());
     auto* request = new ChangeItemActivationRequest;
     request->setItem(item);
     request->setActive(active);

@@ -63,6 +63,8 @@ UpdateInventoryWindow::UpdateInventoryWindow()
     layout->addWidget(m_saveButton);
     setCentralWidget(central);
 
+    resizeUnlessRestored(QSize(560, 170));
+
     connect(m_coffee, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0 && index < m_items.size()) {
             updateLabel(index);
@@ -162,7 +164,7 @@ void UpdateInventoryWindow::saveFinished(const UpdateInventoryRequest& request, 
                 updateLabel(index);
             }
             m_status->showMessage(
-                tr("The stock of %1 is now %2 Lb.").arg(m_coffee->itemText(index)).arg(pounds));
+                tr("Counted: %1 Lb of %2.").arg(pounds).arg(m_coffee->itemText(index)));
         }
     }
 }

@@ -23,7 +23,14 @@ MarvokWindow::MarvokWindow(const QString& windowSettingsKey)
     QSettings settings;
     settings.beginGroup(m_windowSettingsKey);
     if (settings.contains(GeometryKey)) {
-        restoreGeometry(settings.value(GeometryKey).toByteArray());
+        m_geometryRestored = restoreGeometry(settings.value(GeometryKey).toByteArray());
+    }
+}
+
+void MarvokWindow::resizeUnlessRestored(const QSize& size)
+{
+    if (!m_geometryRestored) {
+        resize(size);
     }
 }
 

@@ -17,11 +17,16 @@ public:
     QString windowSettingsKey() const;
 
 protected:
+    // Gives the window its first size, until it has a stored geometry of its
+    // own: a window laid out at its bare size hint can be too narrow for
+    // what it later shows.
+    void resizeUnlessRestored(const QSize& size);
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     QString m_windowSettingsKey;
+    bool m_geometryRestored = false;
 };
 
 #endif

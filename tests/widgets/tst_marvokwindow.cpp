@@ -23,6 +23,7 @@ private slots:
     void geometryIsRestoredForTheNextWindowOfItsKind();
     void emptyKeyStoresNothing();
     void unusableGeometryLeavesTheDefault();
+    void firstSizeGivesWayToTheStoredGeometry();
     void launcherMenus();
     void launcherSelectsTheRememberedRoaster();
     void roastCoffeeRemembersTheSelection();
@@ -81,6 +82,39 @@ void TestMarvokWindow::unusableGeometryLeavesTheDefault()
     MarvokWindow reference(QStringLiteral("Fresh"));
     MarvokWindow window(QStringLiteral("TestWindow"));
     QCOMPARE(window.size(), reference.size());
+}
+
+namespace {
+
+// A window that asks for a first size as the back-office windows do.
+class SizedWindow : public MarvokWindow
+{
+public:
+    explicit SizedWindow(const QString& key)
+        : MarvokWindow(key)
+    {
+        resizeUnlessRestored(QSize(610, 410));
+    }
+};
+
+} // namespace
+
+void TestMarvokWindow::firstSizeGivesWayToTheStoredGeometry()
+{
+    auto* first = new SizedWindow(QStringLiteral("SizedWindow"));
+    QCOMPARE(first->size(), QSize(610, 410));
+    first->show();
+    QVERIFY(QTest::qWaitForWindowExposed(first));
+    first->resize(500, 300);
+    first->close();
+
+    SizedWindow second(QStringLiteral("SizedWindow"));
+    QCOMPARE(second.size(), QSize(500, 300));
+
+    // A stored geometry that cannot be applied leaves the first size.
+    QSettings().setValue("SizedWindow/geometry", QByteArray("not a geometry"));
+    SizedWindow third(QStringLiteral("SizedWindow"));
+    QCOMPARE(third.size(), QSize(610, 410));
 }
 
 void TestMarvokWindow::launcherMenus()
