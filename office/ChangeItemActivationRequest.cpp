@@ -1,14 +1,9 @@
 #include "office/ChangeItemActivationRequest.h"
 
-#include <QDebug>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
-ChangeItemActivationRequest::ChangeItemActivationRequest()
-    : RequestInfo(Request_Delegated)
-{
-}
+ChangeItemActivationRequest::ChangeItemActivationRequest() = default;
 
 void ChangeItemActivationRequest::setItem(int item)
 {
@@ -34,20 +29,10 @@ void ChangeItemActivationRequest::usePsqlConnection(QSqlDatabase& database)
     if (m_active) {
         query.bindValue(QStringLiteral(":same"), m_item);
     }
-    if (!query.exec()) {
-        m_errorText = query.lastError().text();
-        qDebug() << m_errorText;
-        return;
-    }
-    m_changed = true;
+    m_changed = run(query);
 }
 
 bool ChangeItemActivationRequest::changed() const
 {
     return m_changed;
-}
-
-QString ChangeItemActivationRequest::errorText() const
-{
-    return m_errorText;
 }

@@ -1,13 +1,11 @@
 #ifndef CHANGEITEMACTIVATIONREQUEST_H
 #define CHANGEITEMACTIVATIONREQUEST_H
 
-#include "storage/RequestInfo.h"
-
-#include <QString>
+#include "office/OfficeRequest.h"
 
 // Makes a roasted item current (offered for new batches) or takes it off
 // that list.
-class ChangeItemActivationRequest : public RequestInfo
+class ChangeItemActivationRequest : public OfficeRequest
 {
     Q_OBJECT
 
@@ -19,13 +17,11 @@ public:
     void usePsqlConnection(QSqlDatabase& database) override;
 
     bool changed() const;
-    QString errorText() const;
 
 private:
     int m_item = 0;
     bool m_active = false;
     bool m_changed = false;
-    QString m_errorText;
 };
 
 #endif

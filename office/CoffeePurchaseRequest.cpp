@@ -4,7 +4,6 @@
 #include "util/TextHelpers.h"
 
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -44,14 +43,12 @@ QVariant optional(const QString& text)
 
 CoffeePurchaseRequest::CoffeePurchaseRequest(const QString& invoice, const QString& vendor,
                                              const QDate& date, const QList<InvoiceItem>& lines)
-    : RequestInfo(Request_None)
-    , m_invoice(invoice)
+    : m_invoice(invoice)
     , m_vendor(vendor)
     , m_date(date)
     , m_lines(lines)
     , m_operator(currentOperatorName())
 {
-    setRequestType(Request_Delegated);
 }
 
 bool CoffeePurchaseRequest::success() const
@@ -59,47 +56,23 @@ bool CoffeePurchaseRequest::success() const
     return m_success;
 }
 
-QString CoffeePurchaseRequest::errorText() const
-{
-    return m_errorText;
-}
-
 void CoffeePurchaseRequest::usePsqlConnection(QSqlDatabase& database)
 {
-    m_success = false;
-    m_errorText.clear();
-    if (!database.transaction()) {
-        m_errorText = database.lastError().text();
-        return;
-    }
-    qlonglong invoiceId = 0;
-    bool written = insertInvoice(database, &invoiceId);
-    for (const InvoiceItem& line : qAsConst(m_lines)) {
-        if (!written) {
-            break;
+    m_success = inTransaction(database, [this, &database] {
+        qlonglong invoiceId = 0;
+        if (!insertInvoice(database, &invoiceId)) {
+            return false;
         }
-        written = line.recordType != InvoiceItem::Coffee ? insertFee(database, invoiceId, line)
-                                                         : insertCoffee(database, invoiceId, line);
-    }
-    if (!written) {
-        database.rollback();
-        return;
-    }
-    if (!database.commit()) {
-        m_errorText = database.lastError().text();
-        database.rollback();
-        return;
-    }
-    m_success = true;
-}
-
-bool CoffeePurchaseRequest::run(QSqlQuery& query)
-{
-    if (query.exec()) {
+        for (const InvoiceItem& line : qAsConst(m_lines)) {
+            const bool written = line.recordType != InvoiceItem::Coffee
+                ? insertFee(database, invoiceId, line)
+                : insertCoffee(database, invoiceId, line);
+            if (!written) {
+                return false;
+            }
+        }
         return true;
-    }
-    m_errorText = query.lastError().text();
-    return false;
+    });
 }
 
 bool CoffeePurchaseRequest::returnedId(QSqlQuery& query, const char* missing, qlonglong* id)
@@ -108,7 +81,7 @@ bool CoffeePurchaseRequest::returnedId(QSqlQuery& query, const char* missing, ql
         return false;
     }
     if (!query.next()) {
-        m_errorText = QString::fromUtf8(missing);
+        fail(QString::fromUtf8(missing));
         return false;
     }
     *id = query.value(0).toLongLong();

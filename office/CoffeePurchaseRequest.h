@@ -2,7 +2,7 @@
 #define COFFEEPURCHASEREQUEST_H
 
 #include "office/InvoiceItem.h"
-#include "storage/RequestInfo.h"
+#include "office/OfficeRequest.h"
 
 #include <QDate>
 #include <QList>
@@ -13,7 +13,7 @@ class QSqlQuery;
 // Writes one invoice in one transaction: the invoice row, and for each line
 // a fee row or a new green coffee with its purchase, bag size,
 // certifications and invoice line. Stored whole or not at all.
-class CoffeePurchaseRequest : public RequestInfo
+class CoffeePurchaseRequest : public OfficeRequest
 {
     Q_OBJECT
 
@@ -24,19 +24,16 @@ public:
     void usePsqlConnection(QSqlDatabase& database) override;
 
     bool success() const;
-    QString errorText() const;
 
 private:
-    // Each returns false with the error text set; the caller rolls back.
+    // Each returns false with the error text kept; the caller rolls back.
     bool insertInvoice(QSqlDatabase& database, qlonglong* invoiceId);
     bool insertFee(QSqlDatabase& database, qlonglong invoiceId, const InvoiceItem& line);
     bool insertCoffee(QSqlDatabase& database, qlonglong invoiceId, const InvoiceItem& line);
     bool insertGreenItem(QSqlDatabase& database, const InvoiceItem& line, qlonglong* itemId);
-    bool run(QSqlQuery& query);
     bool returnedId(QSqlQuery& query, const char* missing, qlonglong* id);
 
     bool m_success = false;
-    QString m_errorText;
     QString m_invoice;
     QString m_vendor;
     // Bound as a date: the field's text depends on the locale and would be

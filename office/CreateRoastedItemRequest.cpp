@@ -1,15 +1,9 @@
 #include "office/CreateRoastedItemRequest.h"
 
-#include <QDebug>
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
-CreateRoastedItemRequest::CreateRoastedItemRequest()
-    : RequestInfo(Request_Delegated)
-{
-}
+CreateRoastedItemRequest::CreateRoastedItemRequest() = default;
 
 void CreateRoastedItemRequest::setItemName(const QString& name)
 {
@@ -18,41 +12,31 @@ void CreateRoastedItemRequest::setItemName(const QString& name)
 
 void CreateRoastedItemRequest::usePsqlConnection(QSqlDatabase& database)
 {
-    if (!database.transaction()) {
-        m_errorText = database.lastError().text();
-        qDebug() << m_errorText;
-        return;
+    int id = 0;
+    m_created =
+        inTransaction(database, [this, &database, &id] { return insertItem(database, &id); });
+    if (m_created) {
+        m_itemId = id;
     }
+}
+
+bool CreateRoastedItemRequest::insertItem(QSqlDatabase& database, int* id)
+{
     QSqlQuery query(database);
-    const auto fail = [&](const QString& error) {
-        m_errorText = error;
-        qDebug() << m_errorText;
-        database.rollback();
-    };
     query.prepare(QStringLiteral("INSERT INTO items (name, unit, quantity, category) VALUES "
                                  "(:name, 'lb', 0, 'Coffee: Roasted') RETURNING id"));
     query.bindValue(QStringLiteral(":name"), m_itemName);
-    if (!query.exec()) {
-        fail(query.lastError().text());
-        return;
+    if (!run(query)) {
+        return false;
     }
     if (!query.next()) {
         fail(QStringLiteral("No item ID returned from insert"));
-        return;
+        return false;
     }
-    const int id = query.value(0).toInt();
+    *id = query.value(0).toInt();
     query.prepare(QStringLiteral("INSERT INTO current_items (item) VALUES (:id)"));
-    query.bindValue(QStringLiteral(":id"), id);
-    if (!query.exec()) {
-        fail(query.lastError().text());
-        return;
-    }
-    if (!database.commit()) {
-        fail(database.lastError().text());
-        return;
-    }
-    m_itemId = id;
-    m_created = true;
+    query.bindValue(QStringLiteral(":id"), *id);
+    return run(query);
 }
 
 bool CreateRoastedItemRequest::isCreated() const
@@ -68,9 +52,4 @@ int CreateRoastedItemRequest::itemId() const
 QString CreateRoastedItemRequest::itemName() const
 {
     return m_itemName;
-}
-
-QString CreateRoastedItemRequest::errorText() const
-{
-    return m_errorText;
 }

@@ -1,13 +1,13 @@
 #ifndef CREATEROASTEDITEMREQUEST_H
 #define CREATEROASTEDITEMREQUEST_H
 
-#include "storage/RequestInfo.h"
+#include "office/OfficeRequest.h"
 
 #include <QString>
 
 // Creates a roasted item, current from the start so that the next batch
 // window offers it.
-class CreateRoastedItemRequest : public RequestInfo
+class CreateRoastedItemRequest : public OfficeRequest
 {
     Q_OBJECT
 
@@ -20,13 +20,13 @@ public:
     bool isCreated() const;
     int itemId() const;
     QString itemName() const;
-    QString errorText() const;
 
 private:
+    bool insertItem(QSqlDatabase& database, int* id);
+
     bool m_created = false;
     int m_itemId = 0;
     QString m_itemName;
-    QString m_errorText;
 };
 
 #endif

@@ -1,23 +1,17 @@
 #include "office/GreenInventoryRequest.h"
 
-#include <QDebug>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
-GreenInventoryRequest::GreenInventoryRequest()
-    : RequestInfo(Request_Delegated)
-{
-}
+GreenInventoryRequest::GreenInventoryRequest() = default;
 
 void GreenInventoryRequest::usePsqlConnection(QSqlDatabase& database)
 {
     QSqlQuery query(database);
-    if (!query.exec(QStringLiteral(
-            "SELECT id, name, quantity, (SELECT conversion FROM lb_bag_conversion WHERE item = "
-            "id) FROM items WHERE category = 'Coffee: Unroasted' AND quantity <> 0 ORDER BY name"))) {
-        m_errorText = query.lastError().text();
-        qDebug() << m_errorText;
+    if (!run(query,
+             QStringLiteral("SELECT id, name, quantity, (SELECT conversion FROM lb_bag_conversion "
+                            "WHERE item = id) FROM items WHERE category = 'Coffee: Unroasted' AND "
+                            "quantity <> 0 ORDER BY name"))) {
         return;
     }
     while (query.next()) {
@@ -39,9 +33,4 @@ QList<GreenInventoryItem> GreenInventoryRequest::results() const
 bool GreenInventoryRequest::loaded() const
 {
     return m_loaded;
-}
-
-QString GreenInventoryRequest::errorText() const
-{
-    return m_errorText;
 }

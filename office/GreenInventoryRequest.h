@@ -2,13 +2,12 @@
 #define GREENINVENTORYREQUEST_H
 
 #include "office/GreenInventoryItem.h"
-#include "storage/RequestInfo.h"
+#include "office/OfficeRequest.h"
 
 #include <QList>
-#include <QString>
 
 // Lists the green coffees with stock (also a negative one), by name.
-class GreenInventoryRequest : public RequestInfo
+class GreenInventoryRequest : public OfficeRequest
 {
     Q_OBJECT
 
@@ -20,12 +19,10 @@ public:
     QList<GreenInventoryItem> results() const;
     // Whether the list was read; an empty list may also be a failure.
     bool loaded() const;
-    QString errorText() const;
 
 private:
     QList<GreenInventoryItem> m_results;
     bool m_loaded = false;
-    QString m_errorText;
 };
 
 #endif

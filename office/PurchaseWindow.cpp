@@ -9,7 +9,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDebug>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -220,7 +219,6 @@ void PurchaseWindow::saveFinished(const CoffeePurchaseRequest& request)
         close();
         return;
     }
-    qDebug() << request.errorText();
     setSaving(false);
     m_status->showMessage(tr("The purchase was not saved: %1. Everything entered is kept: press "
                              "Save to try again.")

@@ -1,24 +1,18 @@
 #include "office/RoastedItemsListRequest.h"
 
-#include <QDebug>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
-RoastedItemsListRequest::RoastedItemsListRequest()
-    : RequestInfo(Request_Delegated)
-{
-}
+RoastedItemsListRequest::RoastedItemsListRequest() = default;
 
 void RoastedItemsListRequest::usePsqlConnection(QSqlDatabase& database)
 {
     QSqlQuery query(database);
-    if (!query.exec(QStringLiteral(
-            "SELECT id, name, CASE WHEN current.item IS NOT NULL THEN TRUE ELSE FALSE END AS "
-            "is_current FROM items LEFT JOIN current_items current ON items.id = current.item "
-            "WHERE category = 'Coffee: Roasted' ORDER BY name ASC"))) {
-        m_errorText = query.lastError().text();
-        qDebug() << m_errorText;
+    if (!run(query,
+             QStringLiteral("SELECT id, name, CASE WHEN current.item IS NOT NULL THEN TRUE "
+                            "ELSE FALSE END AS is_current FROM items LEFT JOIN "
+                            "current_items current ON items.id = current.item WHERE "
+                            "category = 'Coffee: Roasted' ORDER BY name ASC"))) {
         return;
     }
     while (query.next()) {
@@ -36,9 +30,4 @@ QList<RoastedItemEntry> RoastedItemsListRequest::items() const
 bool RoastedItemsListRequest::loaded() const
 {
     return m_loaded;
-}
-
-QString RoastedItemsListRequest::errorText() const
-{
-    return m_errorText;
 }

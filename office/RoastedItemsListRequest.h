@@ -1,14 +1,13 @@
 #ifndef ROASTEDITEMSLISTREQUEST_H
 #define ROASTEDITEMSLISTREQUEST_H
 
+#include "office/OfficeRequest.h"
 #include "office/RoastedItemEntry.h"
-#include "storage/RequestInfo.h"
 
 #include <QList>
-#include <QString>
 
 // Lists every roasted item by name, with whether it is current.
-class RoastedItemsListRequest : public RequestInfo
+class RoastedItemsListRequest : public OfficeRequest
 {
     Q_OBJECT
 
@@ -20,12 +19,10 @@ public:
     QList<RoastedItemEntry> items() const;
     // Whether the list was read; an empty list may also be a failure.
     bool loaded() const;
-    QString errorText() const;
 
 private:
     QList<RoastedItemEntry> m_items;
     bool m_loaded = false;
-    QString m_errorText;
 };
 
 #endif

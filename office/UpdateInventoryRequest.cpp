@@ -2,14 +2,11 @@
 
 #include "office/OfficeRequests.h"
 
-#include <QDebug>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 UpdateInventoryRequest::UpdateInventoryRequest(int item, double quantity)
-    : RequestInfo(Request_Delegated)
-    , m_item(item)
+    : m_item(item)
     , m_quantity(quantity)
     , m_operator(currentOperatorName())
 {
@@ -23,20 +20,10 @@ void UpdateInventoryRequest::usePsqlConnection(QSqlDatabase& database)
     query.bindValue(QStringLiteral(":id"), m_item);
     query.bindValue(QStringLiteral(":qty"), m_quantity);
     query.bindValue(QStringLiteral(":op"), m_operator);
-    if (!query.exec()) {
-        m_errorText = query.lastError().text();
-        qDebug() << m_errorText;
-        return;
-    }
-    m_updated = true;
+    m_updated = run(query);
 }
 
 bool UpdateInventoryRequest::updated() const
 {
     return m_updated;
-}
-
-QString UpdateInventoryRequest::errorText() const
-{
-    return m_errorText;
 }

@@ -41,18 +41,12 @@ private:
 void OfficeToBatchTest::initTestCase()
 {
     m_database = std::make_unique<TestDatabase>();
-    QVERIFY2(m_database->create(), qPrintable(m_database->errorString()));
-    storage()->sendReset();
-    QVERIFY(flushStorage());
+    QVERIFY2(connectToNewDatabase(*m_database), qPrintable(m_database->errorString()));
 }
 
 void OfficeToBatchTest::cleanupTestCase()
 {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        widget->close();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(flushStorage());
+    QVERIFY(closeWindows(*m_database));
     m_database.reset();
 }
 

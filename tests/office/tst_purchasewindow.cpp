@@ -110,21 +110,12 @@ private:
 void PurchaseWindowTest::init()
 {
     m_database = std::make_unique<TestDatabase>();
-    QVERIFY2(m_database->create(), qPrintable(m_database->errorString()));
-    storage()->sendReset();
-    // Served after the reconnect and its schema check.
-    QVERIFY(flushStorage());
+    QVERIFY2(connectToNewDatabase(*m_database), qPrintable(m_database->errorString()));
 }
 
 void PurchaseWindowTest::cleanup()
 {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible()) {
-            widget->close();
-        }
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(flushStorage());
+    QVERIFY(closeWindows(*m_database));
     m_database.reset();
 }
 

@@ -82,9 +82,7 @@ private:
 void RoastedItemsTest::init()
 {
     m_database = std::make_unique<TestDatabase>();
-    QVERIFY2(m_database->create(), qPrintable(m_database->errorString()));
-    storage()->sendReset();
-    QVERIFY(flushStorage());
+    QVERIFY2(connectToNewDatabase(*m_database), qPrintable(m_database->errorString()));
     QVERIFY2(m_database->exec("INSERT INTO items (id, name, unit, category) VALUES "
                               "(201, 'House Blend', 'lb', 'Coffee: Roasted'), "
                               "(202, 'Decaf Night', 'lb', 'Coffee: Roasted'), "
@@ -98,14 +96,7 @@ void RoastedItemsTest::init()
 
 void RoastedItemsTest::cleanup()
 {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible()) {
-            widget->close();
-        }
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    connectAsSuperuser(*m_database);
-    QVERIFY(flushStorage());
+    QVERIFY(closeWindows(*m_database));
     m_database.reset();
 }
 

@@ -67,21 +67,12 @@ private:
 void UpdateInventoryTest::init()
 {
     m_database = std::make_unique<TestDatabase>();
-    QVERIFY2(m_database->create(), qPrintable(m_database->errorString()));
-    storage()->sendReset();
-    QVERIFY(flushStorage());
+    QVERIFY2(connectToNewDatabase(*m_database), qPrintable(m_database->errorString()));
 }
 
 void UpdateInventoryTest::cleanup()
 {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible()) {
-            widget->close();
-        }
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    connectAsSuperuser(*m_database);
-    QVERIFY(flushStorage());
+    QVERIFY(closeWindows(*m_database));
     m_database.reset();
 }
 

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,6 +114,22 @@ void fillCoffeeDialog(PurchaseCoffeeItemDialog* dialog, const CoffeeLine& line)
     }
 }
 
+namespace {
+
+// Presses Ok when the dialog lets it be pressed, else cancels.
+bool confirm(QDialog* dialog)
+{
+    QPushButton* ok = okButton(dialog);
+    if (!ok->isEnabled()) {
+        dialog->reject();
+        return false;
+    }
+    ok->click();
+    return true;
+}
+
+} // namespace
+
 bool addCoffeeLine(PurchaseWindow* window, const CoffeeLine& line)
 {
     button(window, QStringLiteral("New Coffee"))->click();
@@ -121,13 +138,7 @@ bool addCoffeeLine(PurchaseWindow* window, const CoffeeLine& line)
         return false;
     }
     fillCoffeeDialog(dialog, line);
-    QPushButton* ok = okButton(dialog);
-    if (!ok->isEnabled()) {
-        dialog->reject();
-        return false;
-    }
-    ok->click();
-    return true;
+    return confirm(dialog);
 }
 
 bool addFeeLine(PurchaseWindow* window, const QString& name, const QString& cost)
@@ -139,13 +150,29 @@ bool addFeeLine(PurchaseWindow* window, const QString& name, const QString& cost
     }
     type(dialog, QStringLiteral("name"), name);
     type(dialog, QStringLiteral("cost"), cost);
-    QPushButton* ok = okButton(dialog);
-    if (!ok->isEnabled()) {
-        dialog->reject();
+    return confirm(dialog);
+}
+
+bool connectToNewDatabase(TestDatabase& database)
+{
+    if (!database.create()) {
         return false;
     }
-    ok->click();
-    return true;
+    storage()->sendReset();
+    // Served after the reconnect and its schema check.
+    return flushStorage();
+}
+
+bool closeWindows(TestDatabase& database)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible()) {
+            widget->close();
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    connectAsSuperuser(database);
+    return flushStorage();
 }
 
 QString connectAsNewRole(TestDatabase& database, const QStringList& grants)

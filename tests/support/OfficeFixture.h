@@ -70,6 +70,14 @@ void fillCoffeeDialog(PurchaseCoffeeItemDialog* dialog, const CoffeeLine& line);
 bool addCoffeeLine(PurchaseWindow* window, const CoffeeLine& line);
 bool addFeeLine(PurchaseWindow* window, const QString& name, const QString& cost);
 
+// Creates the database and reconnects the storage thread to it, waiting
+// until its schema is there; false (with the database's errorString) when it
+// could not be made.
+bool connectToNewDatabase(TestDatabase& database);
+// Closes and deletes every open window, reconnects as the superuser and
+// waits until the storage thread has answered everything sent before.
+bool closeWindows(TestDatabase& database);
+
 // Reconnects the storage thread as a new role with the grants given (each
 // with %1 for the role); the empty string on failure.
 QString connectAsNewRole(TestDatabase& database, const QStringList& grants);

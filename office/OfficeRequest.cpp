@@ -1,0 +1,58 @@
+#include "office/OfficeRequest.h"
+
+#include <QDebug>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+OfficeRequest::OfficeRequest()
+    : RequestInfo(Request_Delegated)
+{
+}
+
+QString OfficeRequest::errorText() const
+{
+    return m_errorText;
+}
+
+bool OfficeRequest::run(QSqlQuery& query)
+{
+    if (query.exec()) {
+        return true;
+    }
+    fail(query.lastError().text());
+    return false;
+}
+
+bool OfficeRequest::run(QSqlQuery& query, const QString& statement)
+{
+    if (query.exec(statement)) {
+        return true;
+    }
+    fail(query.lastError().text());
+    return false;
+}
+
+void OfficeRequest::fail(const QString& errorText)
+{
+    m_errorText = errorText;
+    qDebug() << m_errorText;
+}
+
+bool OfficeRequest::inTransaction(QSqlDatabase& database, const std::function<bool()>& write)
+{
+    if (!database.transaction()) {
+        fail(database.lastError().text());
+        return false;
+    }
+    if (!write()) {
+        database.rollback();
+        return false;
+    }
+    if (!database.commit()) {
+        fail(database.lastError().text());
+        database.rollback();
+        return false;
+    }
+    return true;
+}
