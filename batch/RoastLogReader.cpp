@@ -2,6 +2,7 @@
 
 #include "batch/Batch.h"
 #include "batch/NoteColumn.h"
+#include "batch/RoastLogBounds.h"
 #include "batch/ValueColumn.h"
 
 #include <QByteArray>
@@ -10,8 +11,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
+// The rest of the device, or nothing when that is more than limit bytes;
+// a file is measured first rather than read.
+std::optional<QByteArray> readAtMost(QIODevice* device, qint64 limit)
+{
+    if (!device->isSequential() && device->size() - device->pos() > limit) {
+        return std::nullopt;
+    }
+    const qint64 chunk = 1 << 20;
+    QByteArray document;
+    while (!device->atEnd() && document.size() <= limit) {
+        const qsizetype before = document.size();
+        const qint64 wanted = qMin(limit + 1 - before, qMax(device->bytesAvailable(), chunk));
+        document.resize(before + qsizetype(wanted));
+        const qint64 read = device->read(document.data() + before, wanted);
+        document.resize(before + qsizetype(qMax<qint64>(read, 0)));
+        if (read <= 0) {
+            break;
+        }
+    }
+    if (document.size() > limit) {
+        return std::nullopt;
+    }
+    return document;
+}
+
 // Reads a run of decimal digits, at most maxDigits of them; -1 otherwise.
 qint64 digits(QStringView text, qsizetype maxDigits)
 {
@@ -68,7 +95,25 @@ double RoastLogReader::parseValue(const QString& text)
 
 bool RoastLogReader::read(QIODevice* device)
 {
-    QXmlStreamReader xml(device);
+    const std::optional<QByteArray> read = readAtMost(device, maximumDocumentBytes);
+    if (!read) {
+        qWarning("Roast log: a document larger than %lld bytes is not read", maximumDocumentBytes);
+        return false;
+    }
+    const QByteArray& document = *read;
+    const RoastLogBounds::Verdict bounds = RoastLogBounds::check(document);
+    if (bounds.fault) {
+        qWarning("Roast log: read only as far as byte %lld, where %s begins",
+                 qlonglong(bounds.length), bounds.fault);
+    }
+    QXmlStreamReader xml(QByteArray::fromRawData(document.constData(), bounds.length));
+    const bool complete = readDocument(xml);
+    logLeftOut();
+    return complete;
+}
+
+bool RoastLogReader::readDocument(QXmlStreamReader& xml)
+{
     while (xml.readNext() != QXmlStreamReader::DTD) {
         if (xml.hasError() || xml.atEnd()) {
             return false;
@@ -77,7 +122,10 @@ bool RoastLogReader::read(QIODevice* device)
     // Columns the reader makes belong to the batch; see Batch.
     m_notes = new NoteColumn(QStringLiteral("Note"));
     m_notes->setParent(m_batch);
-    if (xml.text() == QLatin1String("<!DOCTYPE roastlog>")) {
+    // The version-less declaration names the document type without a
+    // version. Its name tells it apart whatever the layout: the token's text
+    // carries the whitespace that came before it.
+    if (xml.dtdName() == QLatin1String("roastlog")) {
         auto* bean = new ValueColumn(QStringLiteral("Bean"));
         bean->setParent(m_batch);
         m_series.insert(QString(), bean);
@@ -86,7 +134,24 @@ bool RoastLogReader::read(QIODevice* device)
         return false;
     }
     m_batch->addColumn(m_notes);
-    return readTuples(xml);
+    // Each note announced on its own makes the batch gather the times of
+    // all notes so far again, so the notes are announced once, at the end.
+    m_notes->beginImport();
+    const bool complete = readTuples(xml);
+    m_notes->endImport();
+    return complete;
+}
+
+void RoastLogReader::logLeftOut() const
+{
+    if (m_columnsLeftOut > 0) {
+        qWarning("Roast log: %d series beyond the first %d are not read", m_columnsLeftOut,
+                 maximumColumns);
+    }
+    if (m_notesLeftOut > 0) {
+        qWarning("Roast log: %d notes beyond the first %d are not read", m_notesLeftOut,
+                 maximumNotes);
+    }
 }
 
 bool RoastLogReader::readDeclarations(QXmlStreamReader& xml)
@@ -113,6 +178,7 @@ bool RoastLogReader::readDeclarations(QXmlStreamReader& xml)
 void RoastLogReader::declare(const QString& name, bool control)
 {
     if (m_declared >= maximumColumns) {
+        ++m_columnsLeftOut;
         return;
     }
     ++m_declared;
@@ -128,7 +194,6 @@ void RoastLogReader::declare(const QString& name, bool control)
 bool RoastLogReader::readTuples(QXmlStreamReader& xml)
 {
     qint64 current = 0;
-    int noteCount = 0;
     for (;;) {
         if (xml.atEnd()) {
             m_notes->input(Note{current, QStringLiteral("End")});
@@ -158,9 +223,11 @@ bool RoastLogReader::readTuples(QXmlStreamReader& xml)
             if (xml.hasError()) {
                 return false;
             }
-            if (noteCount < maximumNotes) {
-                ++noteCount;
+            if (m_notesRead < maximumNotes) {
+                ++m_notesRead;
                 m_notes->input(Note{current, text});
+            } else {
+                ++m_notesLeftOut;
             }
         } else if (name == QLatin1String("temperature") || name == QLatin1String("control")) {
             const QXmlStreamAttributes attributes = xml.attributes();

@@ -12,7 +12,7 @@ class ValueColumn;
 
 // Reads a roast-log document, current or version-less, into new columns of
 // a batch that has no columns. What was read before a fault in the document
-// stays; nothing is reported.
+// stays; what the limits below leave out is logged.
 class RoastLogReader
 {
 public:
@@ -22,9 +22,12 @@ public:
     bool read(QIODevice* device);
 
     // Limits that keep a hostile document from making the batch, and every
-    // view that follows it, unboundedly large or slow.
+    // view that follows it, unboundedly large or slow; no roast comes near
+    // them. A larger document is not read at all; the markup within one is
+    // bounded by RoastLogBounds.
+    static constexpr qint64 maximumDocumentBytes = 64LL * 1024 * 1024;
     static constexpr int maximumColumns = 128;
-    static constexpr int maximumNotes = 1000;
+    static constexpr int maximumNotes = 100000;
     static constexpr qint64 maximumTime = 24LL * 60 * 60 * 1000;
 
     // Reads "minutes:seconds.milliseconds" as written by the writer; -1 when
@@ -36,14 +39,19 @@ public:
     static double parseValue(const QString& text);
 
 private:
+    bool readDocument(QXmlStreamReader& xml);
     bool readDeclarations(QXmlStreamReader& xml);
     bool readTuples(QXmlStreamReader& xml);
     void declare(const QString& name, bool control);
+    void logLeftOut() const;
 
     Batch* m_batch;
     NoteColumn* m_notes = nullptr;
     QHash<QString, ValueColumn*> m_series;
     int m_declared = 0;
+    int m_columnsLeftOut = 0;
+    int m_notesRead = 0;
+    int m_notesLeftOut = 0;
 };
 
 #endif

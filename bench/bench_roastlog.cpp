@@ -1,9 +1,12 @@
 // Writing and reading the roast log of a 60-minute profile with 8 value
-// columns recorded every 250 ms and a handful of notes, and searching it.
+// columns recorded every 250 ms and a handful of notes, and searching it;
+// and reading each of the hostile roast logs whose time and memory the tests
+// bound, each a few megabytes.
 
 #include "batch/Batch.h"
 #include "batch/NoteColumn.h"
 #include "batch/ValueColumn.h"
+#include "tests/support/HostileRoastLogs.h"
 
 #include <QBuffer>
 
@@ -83,7 +86,36 @@ void BM_FindRisingThresholdNeverReached(benchmark::State& state)
     }
 }
 
+void BM_LoadHostileRoastLog(benchmark::State& state, const QByteArray& document)
+{
+    Batch batch;
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.setData(document);
+        buffer.open(QIODevice::ReadOnly);
+        batch.loadBatch(&buffer);
+        benchmark::DoNotOptimize(batch.columns());
+    }
+    state.SetBytesProcessed(qint64(state.iterations()) * document.size());
+}
+
 BENCHMARK(BM_SerializeProfile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadProfile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindRisingThresholdNeverReached)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The reader logs each hostile document it stops early, at every run.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    for (const HostileRoastLog& log : hostileRoastLogs()) {
+        const std::string name = "BM_LoadHostileRoastLog/" + log.name.toStdString();
+        benchmark::RegisterBenchmark(name.c_str(), BM_LoadHostileRoastLog, log.document)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

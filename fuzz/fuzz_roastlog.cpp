@@ -1,7 +1,10 @@
-// Feeds arbitrary bytes to the roast-log reader. Whatever it keeps must be
-// searchable as a loaded reference is searched, writable, and what is
-// written must read back into as many columns.
+// Feeds arbitrary bytes to the roast-log reader, or the larger document
+// they stand for (GeneratedInput.h). Whatever it keeps must be searchable as
+// a loaded reference is searched, writable, and what is written must read
+// back into as many columns; the fuzz run's time limit holds each input to
+// a reader whose cost grows no faster than the document.
 
+#include "GeneratedInput.h"
 #include "batch/Batch.h"
 #include "batch/ValueColumn.h"
 
@@ -56,10 +59,18 @@ void load(Batch& batch, const QByteArray& bytes)
 }
 }
 
+// The reader logs every document it stops early, which most inputs are.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Batch batch;
-    load(batch, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    load(batch,
+         generatedDocument(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size))));
     search(batch);
     if (batch.untranslatedMaxTime() > longestWrittenBatch) {
         return 0;

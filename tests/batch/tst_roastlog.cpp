@@ -2,10 +2,15 @@
 #include "batch/NoteColumn.h"
 #include "batch/RoastLogReader.h"
 #include "batch/ValueColumn.h"
+#include "fuzz/GeneratedInput.h"
+#include "support/BatchShape.h"
+#include "support/MessageCapture.h"
 #include "support/TestMain.h"
 #include "util/TextHelpers.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QXmlStreamReader>
@@ -134,10 +139,14 @@ private slots:
     void roundTrips_data();
     void roundTrips();
     void olderFormatRoundTrip();
+    void olderFormatLayouts_data();
+    void olderFormatLayouts();
     void truncatedDocumentsKeepWhatCameBefore();
     void nonFiniteValuesAreWrittenEmpty();
     void loadingKeepsRemovedColumnsAlive();
     void limitsHostileDocuments();
+    void fuzzSeedsLoadTheirColumns_data();
+    void fuzzSeedsLoadTheirColumns();
     void valueTexts_data();
     void valueTexts();
     void valueTextsOfWrittenNumbers();
@@ -494,6 +503,55 @@ void RoastLogTest::olderFormatRoundTrip()
     QCOMPARE(second.serialize(), written);
 }
 
+// However an older file is laid out, it is read as the older format: Qt
+// hands the declaration over with the whitespace that came before it.
+void RoastLogTest::olderFormatLayouts_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    const QByteArray lines[] = {
+        "<?xml version=\"1.0\"?>",
+        "<!DOCTYPE roastlog>",
+        "<roastlog>",
+        "<roast>",
+        "<tuple><time>00:00.000</time><temperature>300</temperature></tuple>",
+        "<tuple>",
+        "<time>00:01.000</time>",
+        "<temperature>305.5</temperature>",
+        "<annotation>Charge</annotation>",
+        "</tuple>",
+        "<tuple><time>00:02.000</time><temperature>311</temperature></tuple>",
+        "</roast>",
+        "</roastlog>"};
+    const int depth[] = {0, 0, 0, 1, 2, 2, 3, 3, 3, 2, 2, 1, 0};
+    QByteArray oneLine, newlines, indented, crlf, withoutDeclaration;
+    for (int i = 0; i < 13; ++i) {
+        oneLine += lines[i];
+        newlines += lines[i] + '\n';
+        indented += QByteArray(depth[i] * 4, ' ') + lines[i] + '\n';
+        crlf += QByteArray(depth[i], '\t') + lines[i] + "\r\n";
+        if (i > 0) {
+            withoutDeclaration += "\n  " + lines[i];
+        }
+    }
+    QTest::newRow("one line") << oneLine;
+    QTest::newRow("several lines") << newlines;
+    QTest::newRow("indented") << indented;
+    QTest::newRow("tabs and CRLF") << crlf;
+    QTest::newRow("no XML declaration, whitespace first") << withoutDeclaration;
+    QTest::newRow("blanks inside the declaration")
+        << QByteArray(newlines).replace("<!DOCTYPE roastlog>", "<!DOCTYPE  roastlog >");
+}
+
+void RoastLogTest::olderFormatLayouts()
+{
+    QFETCH(QByteArray, document);
+    Batch batch;
+    load(batch, document);
+    QCOMPARE(summary(batch),
+             QStringLiteral("Bean:1[0=300,1000=305.5,2000=311];"
+                            "Note:4[1000=Charge,2000=End]"));
+}
+
 void RoastLogTest::truncatedDocumentsKeepWhatCameBefore()
 {
     // A profile cut off anywhere, as a full disk or an interrupted copy
@@ -598,10 +656,64 @@ void RoastLogTest::limitsHostileDocuments()
         tuples += tuple(formatSerializedTime(i).toLatin1(), "<annotation>n</annotation>");
     }
     Batch batch;
+    MessageCapture log;
     load(batch, current(declarations, tuple("00:00.000", values) + tuples));
     QCOMPARE(batch.columns(), RoastLogReader::maximumColumns + 1);
+    // The last note read gives way to the closing "End" at its time.
     QCOMPARE(batch.getColumn(RoastLogReader::maximumColumns)->notes().size(),
              RoastLogReader::maximumNotes + 1);
+    QCOMPARE(
+        log.messages(),
+        (QStringList{QStringLiteral("Roast log: 50 series beyond the first 128 are not read"),
+                     QStringLiteral("Roast log: 20 notes beyond the first 100000 are not read")}));
+
+    // Within the limits nothing is logged.
+    log.clear();
+    load(batch, QByteArray(exampleDocument));
+    QCOMPARE(log.messages(), QStringList());
+}
+
+// Every seed of the fuzz run loads the columns it holds: a seed that loads
+// nothing starts the fuzzer from nothing. The generated ones are read as
+// the fuzz target reads them, as the larger documents they stand for.
+void RoastLogTest::fuzzSeedsLoadTheirColumns_data()
+{
+    QTest::addColumn<QString>("seed");
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<bool>("complete");
+    const QList<std::tuple<const char*, const char*, bool>> seeds{
+        {"controls-notes-entities.xml", "Bean:1:3;Bean Rate:2:2;Gas & air:2:3;Note:4:3", true},
+        {"example.xml", "BT:1:4;Rate:2:1;Note:4:2", true},
+        {"older-format.xml", "Bean:1:4;Note:4:2", true},
+        {"truncated.xml", "BT:1:1;Rate:2:0;Note:4:0", false},
+        {"attributes.generated", "BT:1:1;Note:4:0", false},
+        {"entities.generated", "BT:1:1;Note:4:0", false},
+        {"namespaces.generated", "BT:1:1;Note:4:0", false},
+        {"nesting.generated", "BT:1:1;Note:4:0", false},
+        {"notes.generated", "BT:1:1;Note:4:87376", true},
+    };
+    QStringList listed;
+    for (const auto& [seed, shape, complete] : seeds) {
+        listed.append(QString::fromLatin1(seed));
+        QTest::newRow(seed) << QString::fromLatin1(seed) << QString::fromLatin1(shape) << complete;
+    }
+    const QDir corpus(qEnvironmentVariable("MARVOK_SOURCE_DIR") + QStringLiteral("/fuzz/corpus"));
+    QVERIFY2(corpus.exists(), qPrintable(corpus.path()));
+    QCOMPARE(corpus.entryList(QDir::Files, QDir::Name), (listed.sort(), listed));
+}
+
+void RoastLogTest::fuzzSeedsLoadTheirColumns()
+{
+    QFETCH(QString, seed);
+    QFETCH(QString, shape);
+    QFETCH(bool, complete);
+    QFile file(qEnvironmentVariable("MARVOK_SOURCE_DIR") + QStringLiteral("/fuzz/corpus/") + seed);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    Batch batch;
+    QSignalSpy loaded(&batch, &Batch::batchLoaded);
+    load(batch, generatedDocument(file.readAll()));
+    QCOMPARE(batchShape(batch), shape);
+    QCOMPARE(loaded.size(), complete ? 2 : 1);
 }
 
 void RoastLogTest::valueTexts_data()

@@ -1,0 +1,323 @@
+#include "batch/RoastLogBounds.h"
+
+namespace {
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The encodings in which every ASCII byte is the ASCII character, so that
+// the markup the scan sees is the markup Qt's reader sees.
+bool isAsciiCompatible(QByteArrayView name)
+{
+    for (const char* known : {"UTF-8", "UTF8", "US-ASCII", "ASCII", "ISO-8859-1", "ISO8859-1",
+                              "ISO_8859-1", "LATIN1", "LATIN-1"}) {
+        if (name.compare(QByteArrayView(known), Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Follows the document as Qt's reader would read it, as far as the first
+// construct beyond a bound. Where the document is not well-formed the reader
+// stops at its own error, so the scan needs to agree with it only on
+// well-formed text up to that point; past it, a miscount does no harm.
+class Scanner
+{
+public:
+    explicit Scanner(QByteArrayView document)
+        : m_document(document)
+    {
+    }
+
+    RoastLogBounds::Verdict run();
+
+private:
+    bool at(qsizetype position, const char* text) const
+    {
+        return m_document.sliced(position).startsWith(QByteArrayView(text));
+    }
+    char byteAt(qsizetype position) const
+    {
+        return position < m_document.size() ? m_document.at(position) : '\0';
+    }
+    bool fail(qsizetype position, const char* fault)
+    {
+        m_verdict = {position, fault};
+        return false;
+    }
+    void skipPast(qsizetype from, const char* end);
+
+    bool markup();
+    bool processingInstruction();
+    bool startTag();
+    bool reference(qsizetype position);
+    bool documentType();
+    bool internalSubset();
+    bool declaration(bool entity);
+
+    const QByteArrayView m_document;
+    qsizetype m_position = 0;
+    int m_depth = 0;
+    int m_references = 0;
+    RoastLogBounds::Verdict m_verdict;
+};
+
+RoastLogBounds::Verdict Scanner::run()
+{
+    // Without a byte-order mark Qt takes a document that starts with a NUL
+    // byte next to "<" for UTF-16 or UTF-32, and with one it follows the
+    // mark; only UTF-8's mark keeps the markup in ASCII.
+    const QByteArrayView start = m_document.first(qMin<qsizetype>(2, m_document.size()));
+    if (start.startsWith('\0') || start.startsWith('\xfe') || start.startsWith('\xff')
+        || start.endsWith('\0')) {
+        fail(0, "a document that is not UTF-8");
+        return m_verdict;
+    }
+    while (m_position < m_document.size()) {
+        const char c = m_document.at(m_position);
+        if (c == '<') {
+            if (!markup()) {
+                return m_verdict;
+            }
+        } else if (c == '&') {
+            if (!reference(m_position)) {
+                return m_verdict;
+            }
+            ++m_position;
+        } else {
+            ++m_position;
+        }
+    }
+    return {m_document.size(), nullptr};
+}
+
+void Scanner::skipPast(qsizetype from, const char* end)
+{
+    const QByteArrayView terminator(end);
+    const qsizetype found = from < m_document.size() ? m_document.indexOf(terminator, from) : -1;
+    m_position = found < 0 ? m_document.size() : found + terminator.size();
+}
+
+bool Scanner::markup()
+{
+    if (at(m_position, "<!--")) {
+        skipPast(m_position + 4, "-->");
+    } else if (at(m_position, "<![CDATA[")) {
+        skipPast(m_position + 9, "]]>");
+    } else if (at(m_position, "<?")) {
+        return processingInstruction();
+    } else if (at(m_position, "<!DOCTYPE")) {
+        return documentType();
+    } else if (at(m_position, "</")) {
+        --m_depth;
+        skipPast(m_position + 2, ">");
+    } else if (at(m_position, "<!")) {
+        // Not markup the reader accepts here: it stops at it.
+        m_position += 2;
+    } else {
+        return startTag();
+    }
+    return true;
+}
+
+// The XML declaration names the encoding the reader switches to, and any
+// but an ASCII one would show it markup this scan does not see.
+bool Scanner::processingInstruction()
+{
+    const qsizetype start = m_position;
+    skipPast(m_position + 2, "?>");
+    if (!at(start, "<?xml") || !isSpace(byteAt(start + 5))) {
+        return true;
+    }
+    // An unterminated declaration or name is a fault the reader stops at.
+    const QByteArrayView text = m_document.sliced(start, m_position - start);
+    const qsizetype key = text.indexOf(QByteArrayView("encoding"));
+    if (!text.endsWith("?>") || key < 0) {
+        return true;
+    }
+    qsizetype i = key + 8;
+    while (i < text.size() && (isSpace(text.at(i)) || text.at(i) == '=')) {
+        ++i;
+    }
+    const char quote = text.at(i);
+    const qsizetype end = quote == '"' || quote == '\'' ? text.indexOf(quote, i + 1) : -1;
+    if (end > i && !isAsciiCompatible(text.sliced(i + 1, end - i - 1))) {
+        return fail(start, "a document that is not UTF-8");
+    }
+    return true;
+}
+
+bool Scanner::startTag()
+{
+    const qsizetype start = m_position;
+    int attributes = 0;
+    char quote = '\0';
+    qsizetype i = m_position + 1;
+    for (; i < m_document.size(); ++i) {
+        const char c = m_document.at(i);
+        if (quote) {
+            if (c == quote) {
+                quote = '\0';
+            } else if (c == '&' && !reference(i)) {
+                return false;
+            }
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '=') {
+            // Each attribute of a well-formed tag has exactly one.
+            if (++attributes > RoastLogBounds::maximumAttributes) {
+                return fail(start, "an element with too many attributes");
+            }
+        } else if (c == '>') {
+            break;
+        }
+    }
+    if (i >= m_document.size()) {
+        m_position = i;
+        return true;
+    }
+    const bool empty = m_document.at(i - 1) == '/';
+    m_position = i + 1;
+    if (!empty && ++m_depth > RoastLogBounds::maximumDepth) {
+        return fail(start, "elements nested too deep");
+    }
+    return true;
+}
+
+// Character references and the five predefined entities cost nothing;
+// every other reference is expanded anew each time.
+bool Scanner::reference(qsizetype position)
+{
+    const qsizetype name = position + 1;
+    if (byteAt(name) == '#') {
+        return true;
+    }
+    for (const char* predefined : {"amp;", "lt;", "gt;", "quot;", "apos;"}) {
+        if (at(name, predefined)) {
+            return true;
+        }
+    }
+    if (++m_references > RoastLogBounds::maximumEntityReferences) {
+        return fail(position, "too many entity references");
+    }
+    return true;
+}
+
+bool Scanner::documentType()
+{
+    char quote = '\0';
+    qsizetype i = m_position + 9;
+    while (i < m_document.size()) {
+        const char c = m_document.at(i);
+        if (quote) {
+            if (c == quote) {
+                quote = '\0';
+            }
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '[') {
+            m_position = i + 1;
+            if (!internalSubset()) {
+                return false;
+            }
+            i = m_position;
+            continue;
+        } else if (c == '>') {
+            m_position = i + 1;
+            return true;
+        }
+        ++i;
+    }
+    m_position = i;
+    return true;
+}
+
+// A roast log's own document type has no subset. One that declares
+// entities is read, but none that adds default attributes to every element,
+// expands parameter entities into further declarations, or hides markup in
+// an entity.
+bool Scanner::internalSubset()
+{
+    while (m_position < m_document.size()) {
+        const char c = m_document.at(m_position);
+        if (c == ']') {
+            ++m_position;
+            return true;
+        }
+        if (c == '%') {
+            return fail(m_position, "a parameter entity reference");
+        }
+        if (c != '<') {
+            ++m_position;
+        } else if (at(m_position, "<!--")) {
+            skipPast(m_position + 4, "-->");
+        } else if (at(m_position, "<?")) {
+            skipPast(m_position + 2, "?>");
+        } else if (at(m_position, "<!ATTLIST")) {
+            return fail(m_position, "an attribute-list declaration");
+        } else if (at(m_position, "<!")) {
+            if (!declaration(at(m_position, "<!ENTITY"))) {
+                return false;
+            }
+        } else {
+            ++m_position;
+        }
+    }
+    return true;
+}
+
+// "&#60;", "&#x3c;" and their like: the "<" of the replacement text.
+bool isLessThanReference(QByteArrayView text)
+{
+    if (!text.startsWith("&#")) {
+        return false;
+    }
+    const bool hex = text.size() > 2 && (text.at(2) == 'x' || text.at(2) == 'X');
+    const qsizetype end = text.indexOf(';');
+    if (end < 0) {
+        return false;
+    }
+    bool ok = false;
+    const qsizetype digits = hex ? 3 : 2;
+    const int value = text.sliced(digits, end - digits).toInt(&ok, hex ? 16 : 10);
+    return ok && value == '<';
+}
+
+bool Scanner::declaration(bool entity)
+{
+    const qsizetype start = m_position;
+    char quote = '\0';
+    for (qsizetype i = m_position + 2; i < m_document.size(); ++i) {
+        const char c = m_document.at(i);
+        if (quote) {
+            if (c == quote) {
+                quote = '\0';
+            } else if (entity
+                       && (c == '<'
+                           || (c == '&'
+                               && isLessThanReference(m_document.sliced(i).first(
+                                   qMin<qsizetype>(16, m_document.size() - i)))))) {
+                return fail(start, "an entity holding markup");
+            }
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '%' && !isSpace(byteAt(i + 1))) {
+            return fail(i, "a parameter entity reference");
+        } else if (c == '>') {
+            m_position = i + 1;
+            return true;
+        }
+    }
+    m_position = m_document.size();
+    return true;
+}
+
+} // namespace
+
+RoastLogBounds::Verdict RoastLogBounds::check(QByteArrayView document)
+{
+    return Scanner(document).run();
+}

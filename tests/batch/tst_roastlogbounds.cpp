@@ -1,0 +1,122 @@
+#include "batch/RoastLogBounds.h"
+#include "support/TestMain.h"
+
+#include <QByteArray>
+
+namespace {
+
+QByteArray repeated(const QByteArray& before, int count, const QByteArray& after)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i) {
+        text += before + QByteArray::number(i) + after;
+    }
+    return text;
+}
+
+QByteArray withSubset(const QByteArray& subset, const QByteArray& content = "<r/>")
+{
+    return "<?xml version=\"1.0\"?><!DOCTYPE r [" + subset + "]>" + content;
+}
+
+} // namespace
+
+// Where the scan stops a document, and that it lets through what a
+// well-formed roast log may hold right up to each bound.
+class RoastLogBoundsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void check_data();
+    void check();
+};
+
+void RoastLogBoundsTest::check_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    // The scan stops at the last occurrence of this text; empty when the
+    // whole document passes.
+    QTest::addColumn<QByteArray>("stopsAt");
+
+    const int attributes = RoastLogBounds::maximumAttributes;
+    const int depth = RoastLogBounds::maximumDepth;
+    const int references = RoastLogBounds::maximumEntityReferences;
+
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+    QTest::newRow("attributes at the bound")
+        << "<r" + repeated(" a", attributes, "='1'") + "/>" << QByteArray();
+    QTest::newRow("one attribute more")
+        << "<r><t" + repeated(" a", attributes + 1, "='1'") + "/></r>" << QByteArray("<t");
+    QTest::newRow("equals signs in values, comments, CDATA and instructions") << "<r a=\""
+            + QByteArray(100, '=') + "\" b='>=>'><!--" + repeated("<t a", 50, "=1>")
+            + "--><![CDATA[" + repeated("<t a", 50, "=1>") + "]]><?pi " + QByteArray(50, '=')
+            + "?></r>" << QByteArray();
+    QTest::newRow("nesting at the bound")
+        << QByteArray("<a>").repeated(depth) + "<empty/>" + QByteArray("</a>").repeated(depth)
+        << QByteArray();
+    QTest::newRow("one level more")
+        << QByteArray("<a>").repeated(depth) + "<b>" << QByteArray("<b>");
+    QTest::newRow("closed siblings do not nest")
+        << "<r>" + QByteArray("<a><b/></a>").repeated(1000) + "</r>" << QByteArray();
+    QTest::newRow("declared entity at the bound")
+        << withSubset("<!ENTITY e \"First crack\">",
+                      "<r a='&e;'>" + QByteArray("&e;").repeated(references - 1) + "</r>")
+        << QByteArray();
+    QTest::newRow("one reference more")
+        << withSubset("<!ENTITY e \"First crack\">",
+                      "<r>" + QByteArray("&e;").repeated(references) + "<t a='&e;'/></r>")
+        << QByteArray("&e;'/>");
+    QTest::newRow("predefined entities and character references are free") << "<r a='&amp;&lt;'>"
+            + QByteArray("&amp;&lt;&gt;&quot;&apos;&#60;&#x3c;").repeated(1000)
+            + "</r>" << QByteArray();
+    QTest::newRow("markup and brackets inside literals")
+        << withSubset("<!-- ]> <!ATTLIST --><?pi ]>?><!ENTITY e \"a ] b > c\">"
+                      "<!ENTITY % p \"not referenced\"><!ELEMENT r ANY>",
+                      "<r>&e;</r>")
+        << QByteArray();
+    QTest::newRow("system literal with a bracket")
+        << QByteArray("<!DOCTYPE r SYSTEM \"a[b.dtd\"><r/>") << QByteArray();
+    QTest::newRow("attribute-list declaration")
+        << withSubset("<!ENTITY e \"x\"><!ATTLIST r a CDATA \"1\">") << QByteArray("<!ATTLIST");
+    QTest::newRow("parameter entity reference")
+        << withSubset("<!ENTITY % p \"x\">%p;") << QByteArray("%p;");
+    QTest::newRow("parameter entity inside a declaration")
+        << withSubset("<!ENTITY % p \"x\"><!ELEMENT r %p;>") << QByteArray("%p;>");
+    QTest::newRow("markup in an entity")
+        << withSubset("<!ENTITY e \"<t/>\">") << QByteArray("<!ENTITY");
+    QTest::newRow("markup in an entity by reference")
+        << withSubset("<!ENTITY e '&#60;t/>'>") << QByteArray("<!ENTITY");
+    QTest::newRow("markup in an entity by hexadecimal reference")
+        << withSubset("<!ENTITY e \"&#x003C;t/>\">") << QByteArray("<!ENTITY");
+    QTest::newRow("an escaped ampersand in an entity")
+        << withSubset("<!ENTITY e \"&#38;#60; &amp;\">") << QByteArray();
+    QTest::newRow("UTF-8 with its mark")
+        << QByteArray("\xef\xbb\xbf<?xml version='1.0'?><r/>") << QByteArray();
+    QTest::newRow("Latin-1 declared")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><r>\xe9</r>") << QByteArray();
+    QTest::newRow("UTF-16 declared")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-16\"?><r/>") << QByteArray("<?xml");
+    QTest::newRow("UTF-16 by its mark")
+        << QByteArray("\xff\xfe<\0r\0/\0>\0", 10) << QByteArray("\xff\xfe");
+    QTest::newRow("UTF-16 without a mark") << QByteArray("<\0r\0/\0>\0", 8) << QByteArray("<");
+    QTest::newRow("unterminated declaration is left to the reader")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UT") << QByteArray();
+}
+
+void RoastLogBoundsTest::check()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QByteArray, stopsAt);
+    const RoastLogBounds::Verdict verdict = RoastLogBounds::check(document);
+    if (stopsAt.isEmpty()) {
+        QCOMPARE(verdict.length, document.size());
+        QCOMPARE(verdict.fault, nullptr);
+    } else {
+        QCOMPARE(verdict.length, document.lastIndexOf(stopsAt));
+        QVERIFY(verdict.fault);
+    }
+}
+
+MARVOK_TEST_MAIN(RoastLogBoundsTest)
+#include "tst_roastlogbounds.moc"
