@@ -1,6 +1,7 @@
 #include "roasting/RoastingWindow.h"
 
 #include "batch/MultiBatchModel.h"
+#include "batch/RoastLogReader.h"
 #include "batch/TemperatureUnit.h"
 #include "roasting/ComponentModel.h"
 #include "roasting/EmptyDisplay.h"
@@ -18,6 +19,7 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -32,6 +34,10 @@ QSplitter* newSplitter(Qt::Orientation orientation)
 }
 
 constexpr int DefaultColumnWidth = 80;
+constexpr qint64 MegaByte = 1024 * 1024;
+// Long enough to be read; the status bar's operator switcher is hidden while
+// a message shows.
+constexpr int MessageMilliseconds = 15000;
 
 } // namespace
 
@@ -230,8 +236,20 @@ void RoastingWindow::openFile()
         return;
     }
     QFile file(name);
+    const QString title = QFileInfo(name).fileName();
+    // Read on the GUI thread, a profile far larger than any roast writes
+    // would stop the window, and a roast being recorded, for seconds.
+    if (file.size() > RoastLogReader::maximumDocumentBytes) {
+        statusBar()->showMessage(
+            tr("\"%1\" is not opened: at %2 MB it is larger than the %3 MB a profile may take.")
+                .arg(title)
+                .arg(double(file.size()) / MegaByte, 0, 'f', 1)
+                .arg(RoastLogReader::maximumDocumentBytes / MegaByte),
+            MessageMilliseconds);
+        return;
+    }
     if (file.open(QIODevice::ReadOnly)) {
-        m_roaster->loadBatch(&file, QFileInfo(name).fileName());
+        m_roaster->loadBatch(&file, title);
         file.close();
     }
 }

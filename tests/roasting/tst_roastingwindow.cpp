@@ -12,7 +12,10 @@
 #include "roasting/TimerDisplay.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
+#include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -21,7 +24,10 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -77,6 +83,20 @@ void loadReference(Roaster* roaster, const QString& title)
     roaster->loadBatch(&buffer, title);
 }
 
+// Answers the file dialog that opens next with a file name, as a user would.
+void chooseInNextFileDialog(const QString& path)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, path] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();
+            poll->deleteLater();
+        }
+    });
+    poll->start(10);
+}
+
 QList<QSplitter*> splittersOf(RoastingWindow* window)
 {
     auto* central = qobject_cast<QSplitter*>(window->centralWidget());
@@ -103,6 +123,7 @@ private slots:
     void columnWidths();
     void tableFollowsTheNewestRowOncePerPass();
     void closingKeepsTheRoasterForOtherWindows();
+    void openRefusesProfilesLargerThanAnyRoast();
 
 private:
     RoasterFixture m_fixture;
@@ -388,6 +409,36 @@ void RoastingWindowTest::closingKeepsTheRoasterForOtherWindows()
     delete second;
     // The windows were its only users.
     QVERIFY(!roaster);
+}
+
+void RoastingWindowTest::openRefusesProfilesLargerThanAnyRoast()
+{
+    auto* roaster = new Roaster(m_fixture.key);
+    std::unique_ptr<RoastingWindow> window(new RoastingWindow(roaster));
+    QTemporaryDir directory;
+    QFile profile(directory.filePath(QStringLiteral("first.xml")));
+    QVERIFY(profile.open(QIODevice::WriteOnly));
+    profile.write(referenceProfile());
+    profile.close();
+    chooseInNextFileDialog(profile.fileName());
+    window->openFile();
+    QCOMPARE(window->windowTitle(), QStringLiteral("first.xml - Marvok"));
+    QCOMPARE(roaster->getReferenceBatch()->columnName(0), QStringLiteral("Bean"));
+    const qint64 loadedUntil = roaster->getReferenceBatch()->untranslatedMaxTime();
+
+    // A sparse file, so that the test writes nothing of its size.
+    QFile huge(directory.filePath(QStringLiteral("huge.xml")));
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    QVERIFY(huge.write(referenceProfile()) > 0);
+    QVERIFY(huge.resize(64 * 1024 * 1024 + 1));
+    huge.close();
+    chooseInNextFileDialog(huge.fileName());
+    window->openFile();
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QStringLiteral("\"huge.xml\" is not opened: at 64.0 MB it is larger than the 64 MB a "
+                            "profile may take."));
+    QCOMPARE(window->windowTitle(), QStringLiteral("first.xml - Marvok"));
+    QCOMPARE(roaster->getReferenceBatch()->untranslatedMaxTime(), loadedUntil);
 }
 
 MARVOK_TEST_MAIN(RoastingWindowTest)
