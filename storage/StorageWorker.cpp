@@ -1,5 +1,6 @@
 #include "storage/StorageWorker.h"
 
+#include "storage/BatchSave.h"
 #include "storage/CheckDatabase.h"
 #include "storage/PasswordStore.h"
 #include "storage/RequestInfo.h"
@@ -15,24 +16,22 @@ const int MaximumRetries = 3;
 
 // Without a bound, a host that never answers holds the storage thread (and
 // with it every request and the shutdown) for as long as the network stack
-// keeps trying.
-const char* const ConnectOptions = "connect_timeout=5";
+// keeps trying. A shared server that goes away from the network while a
+// statement waits shows as silence: keepalives probe an idle connection
+// after 10 s and give up after three unanswered probes 5 s apart, and data
+// sent but not acknowledged for 30 s ends the connection. A local socket
+// ignores both.
+const char* const ConnectOptions =
+    "connect_timeout=5;keepalives=1;keepalives_idle=10;keepalives_interval=5;"
+    "keepalives_count=3;tcp_user_timeout=30000";
 
 const char* const NewBatchItemsStatement =
     "SELECT item, (SELECT name FROM items WHERE id = item), (SELECT files[1] FROM item_files WHERE item_files.item = current_items.item AND time = (SELECT max(time) FROM item_files WHERE item_files.item = current_items.item)) AS plan, (SELECT unroasted_id FROM roasting_log WHERE roasted_id = item AND time = (SELECT max(time) FROM roasting_log WHERE roasted_id = item)), (SELECT unroasted_quantity FROM roasting_log WHERE roasted_id = item AND time = (SELECT max(time) FROM roasting_log WHERE roasted_id = item)) FROM current_items ORDER BY name";
 const char* const NewBatchCoffeesStatement =
     "SELECT id, concat(name, ' (', id, ')') AS name, quantity, (SELECT conversion FROM lb_bag_conversion WHERE item = id) FROM coffees WHERE quantity <> 0 ORDER BY name";
-const char* const SaveFileStatement =
-    "INSERT INTO files (id, name, type, note, file) VALUES (default, :name, 'profile', NULL, :data) RETURNING id";
-const char* const SaveLogStatement =
-    "INSERT INTO roasting_log (time, unroasted_id, unroasted_quantity, unroasted_total_quantity, roasted_id, roasted_quantity, transaction_type, annotation, machine, duration, approval, files, person) VALUES (:time, :unroasted_id, :unroasted_quantity, :unroasted_total_quantity, :roasted_id, :roasted_quantity, 'ROAST', :notes, :machine, :duration, :approval, :files, :user)";
-const char* const SavePlanStatement =
-    "INSERT INTO item_files(time, item, files) VALUES (:time, :roasted_id, :file_id)";
 const char* const LoadProfileStatement = "SELECT file, name FROM files WHERE id = :id";
 const char* const ProductionSummaryStatement =
     "SELECT (SELECT name FROM items WHERE id = roasted_id) AS name, sum(roasted_quantity) AS quantity FROM roasting_log WHERE time >= :startDate AND time <= :endDate AND roasted_quantity > 0 GROUP BY roasted_id ORDER BY name ASC";
-
-const int SaveBatchArgumentCount = 14;
 
 QString text(const char* statement)
 {
@@ -277,92 +276,30 @@ bool StorageWorker::runNewBatchData(RequestInfo* request, RequestResult* result)
     return false;
 }
 
-// The file, its roasting-log row and the plan link are stored together or
-// not at all: a failed step must not leave a file without its batch, or a
-// batch without the plan it was meant to become.
 bool StorageWorker::runSaveBatch(RequestInfo* request, RequestResult* result)
 {
     const QList<QVariant> arguments = request->arguments();
-    if (arguments.size() != SaveBatchArgumentCount) {
+    if (arguments.size() != BatchSave::ArgumentCount) {
         result->errorType = 4;
         result->errorCode = QStringLiteral("MARVOK_ARGUMENT_ERROR");
         result->errorMessage = QStringLiteral("Incorrect argument count");
         result->errorDetails = QStringLiteral("Request_SaveBatch requires 14 arguments");
         return false;
     }
-
-    // Opening the transaction is the save's first contact with the server,
-    // so a dropped connection is retried here as at the first insert.
-    if (!m_database.transaction()) {
-        const QSqlError error = m_database.lastError();
+    const BatchSave::Result saved = BatchSave(arguments).run(m_database);
+    switch (saved.outcome) {
+    case BatchSave::Outcome::Stored:
+    case BatchSave::Outcome::AlreadyStored:
+        return false;
+    case BatchSave::Outcome::FailedBeforeWriting:
         if (retry(request)) {
             return true;
         }
-        setSqlError(result, error);
-        return false;
+        break;
+    case BatchSave::Outcome::Failed:
+        break;
     }
-
-    QSqlQuery query(m_database);
-    bool done = query.prepare(text(SaveFileStatement));
-    if (done) {
-        query.bindValue(QStringLiteral(":name"), arguments.at(0).toString());
-        query.bindValue(QStringLiteral(":data"), arguments.at(1).toByteArray());
-        done = query.exec() && query.first();
-    }
-    if (!done) {
-        const QSqlError error = query.lastError();
-        query.clear();
-        m_database.rollback();
-        if (retry(request)) {
-            return true;
-        }
-        setSqlError(result, error);
-        return false;
-    }
-    const QString files = QStringLiteral("{%1}").arg(query.value(0).toInt());
-
-    if (!query.prepare(text(SaveLogStatement))) {
-        return abandonSave(result, query.lastError());
-    }
-    query.bindValue(QStringLiteral(":time"), arguments.at(2).toString());
-    query.bindValue(QStringLiteral(":unroasted_id"), arguments.at(3).toString());
-    query.bindValue(QStringLiteral(":unroasted_quantity"), arguments.at(4).toString());
-    query.bindValue(QStringLiteral(":unroasted_total_quantity"), arguments.at(5).toDouble());
-    query.bindValue(QStringLiteral(":roasted_id"), arguments.at(6).toInt());
-    query.bindValue(QStringLiteral(":roasted_quantity"), arguments.at(7).toDouble());
-    query.bindValue(QStringLiteral(":notes"), arguments.at(8).toString());
-    query.bindValue(QStringLiteral(":machine"), arguments.at(9).toInt());
-    query.bindValue(QStringLiteral(":duration"), arguments.at(10).toString());
-    query.bindValue(QStringLiteral(":approval"), arguments.at(11).toBool());
-    query.bindValue(QStringLiteral(":files"), files);
-    query.bindValue(QStringLiteral(":user"), arguments.at(12).toString());
-    if (!query.exec()) {
-        return abandonSave(result, query.lastError());
-    }
-
-    if (arguments.at(13).toBool()) {
-        if (!query.prepare(text(SavePlanStatement))) {
-            return abandonSave(result, query.lastError());
-        }
-        query.bindValue(QStringLiteral(":time"), arguments.at(2).toString());
-        query.bindValue(QStringLiteral(":roasted_id"), arguments.at(6).toInt());
-        query.bindValue(QStringLiteral(":file_id"), files);
-        if (!query.exec()) {
-            return abandonSave(result, query.lastError());
-        }
-    }
-
-    if (!m_database.commit()) {
-        return abandonSave(result, m_database.lastError());
-    }
-    return false;
-}
-
-// A failure after the first insert is reported without a retry.
-bool StorageWorker::abandonSave(RequestResult* result, const QSqlError& error)
-{
-    setSqlError(result, error);
-    m_database.rollback();
+    setSqlError(result, saved.error);
     return false;
 }
 

@@ -41,7 +41,6 @@ private:
     bool runCustomQueries(RequestInfo* request, RequestResult* result);
     bool runNewBatchData(RequestInfo* request, RequestResult* result);
     bool runSaveBatch(RequestInfo* request, RequestResult* result);
-    bool abandonSave(RequestResult* result, const QSqlError& error);
     bool runLoadProfile(RequestInfo* request, RequestResult* result);
     bool runProductionSummary(RequestInfo* request, RequestResult* result);
 

@@ -1,6 +1,7 @@
 #include "storage/RequestInfo.h"
 #include "storage/StorageInterface.h"
 #include "support/RequestWaiter.h"
+#include "support/SaveBatchArguments.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"
 
@@ -35,24 +36,6 @@ public:
     bool wasOpen = false;
     QString databaseName;
 };
-
-QList<QVariant> saveArguments(const QString& time, int roastedId, bool asPlan)
-{
-    return {QStringLiteral("profile.xml"),
-            QByteArray("<!DOCTYPE roastlog3.0>\n<roastlog/>"),
-            time,
-            QStringLiteral("{1,2}"),
-            QStringLiteral("{10.5,4.5}"),
-            15.0,
-            roastedId,
-            12.75,
-            QStringLiteral("even roast"),
-            1,
-            QStringLiteral("00:12:30"),
-            true,
-            QStringLiteral("Anna"),
-            asPlan};
-}
 
 } // namespace
 
@@ -268,7 +251,7 @@ void StorageWorkerTest::saveBatchStoresEverything()
 {
     QVERIFY(seedStock());
     RequestInfo request(Request_SaveBatch);
-    request.setArguments(saveArguments(QStringLiteral("2024-03-01 09:15:00"), 10, true));
+    request.setArguments(saveBatchArguments(QStringLiteral("2024-03-01 09:15:00"), 10, true));
     const RequestResult result = run(request);
     QCOMPARE(result.errorType, 0);
     QVERIFY(result.tables.isEmpty());
@@ -303,7 +286,8 @@ void StorageWorkerTest::saveBatchStoresEverything()
 
 void StorageWorkerTest::saveBatchArgumentCount()
 {
-    QList<QVariant> arguments = saveArguments(QStringLiteral("2024-03-01 09:15:00"), 10, false);
+    QList<QVariant> arguments =
+        saveBatchArguments(QStringLiteral("2024-03-01 09:15:00"), 10, false);
     arguments.removeLast();
     RequestInfo request(Request_SaveBatch);
     request.setArguments(arguments);
@@ -320,12 +304,12 @@ void StorageWorkerTest::saveBatchFailedLogInsertKeepsNothing()
 {
     QVERIFY(seedStock());
     RequestInfo first(Request_SaveBatch);
-    first.setArguments(saveArguments(QStringLiteral("2024-03-01 09:15:00"), 10, false));
+    first.setArguments(saveBatchArguments(QStringLiteral("2024-03-01 09:15:00"), 10, false));
     QCOMPARE(run(first).errorType, 0);
 
     // The same time on the same roaster violates the log's primary key.
     RequestInfo second(Request_SaveBatch);
-    second.setArguments(saveArguments(QStringLiteral("2024-03-01 09:15:00"), 11, true));
+    second.setArguments(saveBatchArguments(QStringLiteral("2024-03-01 09:15:00"), 11, true));
     const RequestResult result = run(second);
     QCOMPARE(result.errorType, 2);
     QCOMPARE(result.errorCode, QStringLiteral("23505"));
@@ -336,7 +320,7 @@ void StorageWorkerTest::saveBatchFailedLogInsertKeepsNothing()
 
     // The save's transaction was rolled back, so the connection serves on.
     RequestInfo third(Request_SaveBatch);
-    third.setArguments(saveArguments(QStringLiteral("2024-03-01 10:30:00"), 11, true));
+    third.setArguments(saveBatchArguments(QStringLiteral("2024-03-01 10:30:00"), 11, true));
     QCOMPARE(run(third).errorType, 0);
     QCOMPARE(third.retries(), 0);
     QCOMPARE(m_database->value(QStringLiteral("SELECT count(*) FROM item_files")).toInt(), 1);
@@ -347,7 +331,7 @@ void StorageWorkerTest::saveBatchFailedPlanKeepsNothing()
     QVERIFY(seedStock());
     // Item 99 does not exist, so only the plan link's foreign key fails.
     RequestInfo request(Request_SaveBatch);
-    request.setArguments(saveArguments(QStringLiteral("2024-03-01 09:15:00"), 99, true));
+    request.setArguments(saveBatchArguments(QStringLiteral("2024-03-01 09:15:00"), 99, true));
     const RequestResult result = run(request);
     QCOMPARE(result.errorType, 2);
     QCOMPARE(result.errorCode, QStringLiteral("23503"));
@@ -451,7 +435,7 @@ void StorageWorkerTest::terminatedBackendIsRetried()
 
     QCOMPARE(m_database->column(others), (QVariantList{true}));
     RequestInfo save(Request_SaveBatch);
-    save.setArguments(saveArguments(QStringLiteral("2024-03-01 09:15:00"), 10, false));
+    save.setArguments(saveBatchArguments(QStringLiteral("2024-03-01 09:15:00"), 10, false));
     RequestResult result = run(save);
     QCOMPARE(result.errorType, 0);
     QCOMPARE(save.retries(), 1);
@@ -542,8 +526,8 @@ void StorageWorkerTest::failingForGoodWithoutPrivileges_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QList<QVariant>>("arguments");
-    QTest::newRow("save batch") << int(Request_SaveBatch)
-                                << saveArguments(QStringLiteral("2024-03-01 09:15:00"), 10, true);
+    QTest::newRow("save batch") << int(
+        Request_SaveBatch) << saveBatchArguments(QStringLiteral("2024-03-01 09:15:00"), 10, true);
     QTest::newRow("load profile") << int(Request_LoadProfile) << QList<QVariant>{1};
     QTest::newRow("production summary")
         << int(Request_ProductionSummary)
