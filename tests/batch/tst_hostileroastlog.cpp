@@ -82,11 +82,11 @@ void HostileRoastLogTest::boundedInTimeAndMemory()
     const qint64 elapsed = timer.elapsed();
     const qint64 grown = (residentKilobytes("VmHWM") - before) / 1024;
 
-    QCOMPARE(batchShape(batch), shape);
-    QCOMPARE(loaded.size(), complete ? 2 : 1);
+    qInfo("%lld bytes in %lld ms, %lld MB", qlonglong(document.size()), elapsed, grown);
     QVERIFY2(elapsed < maximumMilliseconds, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
     QVERIFY2(grown < maximumMegabytes, qPrintable(QStringLiteral("%1 MB").arg(grown)));
-    qInfo("%lld bytes in %lld ms, %lld MB", qlonglong(document.size()), elapsed, grown);
+    QCOMPARE(batchShape(batch), shape);
+    QCOMPARE(loaded.size(), complete ? 2 : 1);
 }
 
 MARVOK_TEST_MAIN(HostileRoastLogTest)
