@@ -163,6 +163,7 @@ void DatabaseConfigWindow::reportUnstoredPassword(const QString& error)
     auto* message = new QMessageBox(
         QMessageBox::Warning, tr("Password not saved"),
         tr("The password could not be stored in the credential store: %1").arg(error));
+    message->setTextFormat(Qt::PlainText);
     message->setAttribute(Qt::WA_DeleteOnClose);
     message->show();
 }

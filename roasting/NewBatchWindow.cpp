@@ -140,6 +140,8 @@ NewBatchWindow::NewBatchWindow()
     m_message = new QLabel;
     m_message->setObjectName(QStringLiteral("message"));
     m_message->setWordWrap(true);
+    // Messages carry item names and the server's own words.
+    m_message->setTextFormat(Qt::PlainText);
     layout->addWidget(m_message);
     m_saveButton = new QPushButton(QStringLiteral("Save"));
     layout->addWidget(m_saveButton);

@@ -4,6 +4,8 @@
 
 RangeTimerDisplay::RangeTimerDisplay(RangeTimer* timer)
 {
+    // The text holds the range's name from the settings: never markup.
+    setTextFormat(Qt::PlainText);
     // A display made after the timer's text settled (a second roasting
     // window) would otherwise stay blank until the next change.
     setText(timer->text());

@@ -20,6 +20,7 @@
 #include "roasting/TemperatureIndicatorModel.h"
 #include "roasting/TimerIndicatorModel.h"
 #include "roasting/ValueIndicatorModel.h"
+#include "widgets/MenuText.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -267,7 +268,7 @@ void Roaster::buildControls()
         if (!control.isButton()) {
             continue;
         }
-        auto* action = own(new QAction(control.text));
+        auto* action = own(new QAction(menuText(control.text)));
         action->setData(0);
         m_controls->append(own(new ActionControlModel(action)));
         const QString noteTemplate = control.note;

@@ -1,9 +1,10 @@
 #include "widgets/ChangeOperatorAction.h"
 
 #include "widgets/ApplicationServices.h"
+#include "widgets/MenuText.h"
 
 ChangeOperatorAction::ChangeOperatorAction(const QString& name, QObject* parent)
-    : QAction(name, parent)
+    : QAction(menuText(name), parent)
     , m_name(name)
 {
     connect(this, &QAction::triggered, this, &ChangeOperatorAction::changeOperator);

@@ -20,6 +20,9 @@ OperatorSwitcher::OperatorSwitcher(QWidget* parent)
         connect(services, &ApplicationServices::userListChanged, this,
                 &OperatorSwitcher::populateMenu);
     }
+    // Operator names come from the database: shown as they are, never as
+    // markup.
+    m_label->setTextFormat(Qt::PlainText);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_label);
