@@ -60,9 +60,10 @@ void BM_SerializeProfile(benchmark::State& state)
     state.SetBytesProcessed(bytes);
 }
 
-void BM_LoadProfile(benchmark::State& state)
+// Reads a document into one batch again and again, as a roaster's
+// reference is replaced.
+void BM_LoadDocument(benchmark::State& state, const QByteArray& document)
 {
-    const QByteArray document = Profile().batch.serialize();
     Batch batch;
     for (auto _ : state) {
         QBuffer buffer;
@@ -72,6 +73,11 @@ void BM_LoadProfile(benchmark::State& state)
         benchmark::DoNotOptimize(batch.untranslatedMaxTime());
     }
     state.SetBytesProcessed(qint64(state.iterations()) * document.size());
+}
+
+void BM_LoadProfile(benchmark::State& state)
+{
+    BM_LoadDocument(state, Profile().batch.serialize());
 }
 }
 
@@ -86,19 +92,6 @@ void BM_FindRisingThresholdNeverReached(benchmark::State& state)
     }
 }
 
-void BM_LoadHostileRoastLog(benchmark::State& state, const QByteArray& document)
-{
-    Batch batch;
-    for (auto _ : state) {
-        QBuffer buffer;
-        buffer.setData(document);
-        buffer.open(QIODevice::ReadOnly);
-        batch.loadBatch(&buffer);
-        benchmark::DoNotOptimize(batch.columns());
-    }
-    state.SetBytesProcessed(qint64(state.iterations()) * document.size());
-}
-
 BENCHMARK(BM_SerializeProfile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadProfile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindRisingThresholdNeverReached)->Unit(benchmark::kMicrosecond);
@@ -108,7 +101,7 @@ int main(int argc, char** argv)
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     for (const HostileRoastLog& log : hostileRoastLogs()) {
         const std::string name = "BM_LoadHostileRoastLog/" + log.name.toStdString();
-        benchmark::RegisterBenchmark(name.c_str(), BM_LoadHostileRoastLog, log.document)
+        benchmark::RegisterBenchmark(name.c_str(), BM_LoadDocument, log.document)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
