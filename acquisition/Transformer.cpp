@@ -86,7 +86,8 @@ bool Transformer::isStale(qint64 time) const
 {
     // A negative window (only a hand edit stores one) must not silence the
     // channel for good.
-    const qint64 limit = std::max<qint64>(windowLength, 0) + staleMargin;
+    const qint64 limit = std::max(std::max<qint64>(windowLength, 0) + staleMargin,
+                                  stalePaceFactor * pace.recentInterval());
     return !window.isEmpty() && time - window.constLast().time > limit;
 }
 
@@ -99,8 +100,11 @@ void Transformer::input(Measurement m)
         return;
     }
     // Readings that resume after the channel went quiet start afresh rather
-    // than fit a line through the gap.
-    if (isStale(m.time)) {
+    // than fit a line through the gap. Whether the gap was a silence is
+    // judged by the pace before it.
+    const bool resumed = isStale(m.time);
+    pace.record(m.time);
+    if (resumed) {
         restart();
     }
     const double blended = calibrate(m.value);

@@ -1,6 +1,7 @@
 #ifndef TRANSFORMER_H
 #define TRANSFORMER_H
 
+#include "acquisition/ReadingPace.h"
 #include "batch/Measurement.h"
 
 #include <QList>
@@ -19,7 +20,10 @@ class LinearSplineInterpolator;
 // smoothed points gives the value and rate at the tick time.
 //
 // Nothing that is not finite is ever stored or emitted, and a channel whose
-// readings stop goes quiet instead of extrapolating its last line.
+// readings stop goes quiet instead of extrapolating its last line: once its
+// newest reading is older than the larger of its window plus staleMargin and
+// stalePaceFactor times its recent interval between readings, so that a
+// source that reports slowly is not taken for a stopped one.
 class Transformer : public QObject
 {
     Q_OBJECT
@@ -32,6 +36,7 @@ public:
     // How long past the window a channel's newest reading may lie before
     // the channel counts as stopped.
     static constexpr qint64 staleMargin = 2000;
+    static constexpr qint64 stalePaceFactor = 3;
 
 signals:
     void newData(Measurement measurement);
@@ -51,6 +56,8 @@ private:
     Measurement previous;
     Measurement lastProduced;
     QList<Measurement> window;
+    // Kept across restarts: the pace belongs to the channel, not to the line.
+    ReadingPace pace;
     qint64 windowLength = 0;
     qint64 rateScale = 1000;
     LinearCalibrator* grossCalibrator = nullptr;

@@ -220,25 +220,32 @@ void TransformerTest::ticks_data()
         << "r 1000 1.5, t 1000"
         << "v 1000 1.5";
 
-    // A channel whose readings stop goes quiet after its window plus 2 s,
-    // and starts afresh when readings return.
+    // A channel whose readings stop goes quiet after its window plus 2 s, or
+    // after three of its recent intervals between readings when that is
+    // longer, and starts afresh when readings return.
     QTest::newRow("stopped channel goes quiet")
-        << none << "r 1000 10, r 2000 20, t 4000, t 4001, t 9000"
-        << "v 4000 40, r 4000 10";
+        << none << "r 1000 10, r 1250 12.5, t 3250, t 3251, t 9000"
+        << "v 3250 32.5, r 3250 10";
     QTest::newRow("quiet time follows the window")
         << QVariantMap{{QStringLiteral("SmoothingWindow"), 5}}
         << "r 1000 10, r 2000 20, t 9000, t 9001"
         << "v 9000 90, r 9000 10";
     QTest::newRow("negative window counts as none")
         << QVariantMap{{QStringLiteral("SmoothingWindow"), -5}}
-        << "r 1000 10, r 2000 20, t 3000, t 4001"
-        << "v 3000 30, r 3000 10";
+        << "r 1000 10, r 1250 12.5, t 3250, t 3251"
+        << "v 3250 32.5, r 3250 10";
     QTest::newRow("one stale reading goes quiet too") << none << "r 1000 10, t 1250, t 3000, t 3001"
                                                       << "v 1250 10, v 3000 10, r 3000 0";
     QTest::newRow("readings return")
         << QVariantMap{{QStringLiteral("EWMAalpha"), 0.5}}
         << "r 1000 10, r 2000 20, r 60000 500, t 60100, t 60200, r 60250 520, t 60250"
         << "v 60100 500, v 60200 500, r 60200 0, v 60250 510, r 60250 40";
+    QTest::newRow("slow source keeps its value between readings")
+        << none << "r 1000 10, r 4000 40, r 7000 70, t 9500, t 16000, t 16001"
+        << "v 9500 95, r 9500 10, v 16000 160, r 16000 10";
+    QTest::newRow("one long gap does not stretch the pace")
+        << none << "r 1000 10, r 1250 12.5, r 1500 15, r 1750 17.5, r 20000 200, t 22000, t 22001"
+        << "v 22000 200";
 }
 
 void TransformerTest::ticks()
