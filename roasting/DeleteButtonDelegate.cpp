@@ -32,6 +32,13 @@ bool DeleteButtonDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
     if (!option.rect.contains(mouse->position().toPoint())) {
         return false;
     }
-    model->setData(index, true, Qt::EditRole);
+    if (index.row() == m_deletedRow && m_sinceDeletion.isValid()
+        && m_sinceDeletion.elapsed() < QApplication::doubleClickInterval()) {
+        return true;
+    }
+    if (model->setData(index, true, Qt::EditRole)) {
+        m_deletedRow = index.row();
+        m_sinceDeletion.start();
+    }
     return true;
 }
