@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLocale>
 #include <QStyle>
 
 namespace {
@@ -17,6 +18,18 @@ double numberOrZero(const QVariant& value)
     bool ok = false;
     const double number = value.toDouble(&ok);
     return ok ? number : 0.0;
+}
+
+// What the quantity editor starts with: the text as the operator typed it,
+// or a number as short as it reads back exactly.
+QString weightText(const QVariant& weight)
+{
+    if (weight.typeId() == QMetaType::QString) {
+        return weight.toString();
+    }
+    bool ok = false;
+    const double number = weight.toDouble(&ok);
+    return ok ? QString::number(number, 'g', QLocale::FloatingPointShortest) : QString();
 }
 
 QIcon deleteIcon()
@@ -88,6 +101,11 @@ QVariant GreenSelectionModel::data(const QModelIndex& index, int role) const
         }
         break;
     case ColumnQuantity:
+        // Without an edit value the editor would open empty, and leaving it
+        // would erase the weight.
+        if (role == Qt::EditRole) {
+            return weightText(m_weights.at(row));
+        }
         if (role == Qt::DisplayRole) {
             bool ok = false;
             const double weight = m_weights.at(row).toDouble(&ok);
@@ -256,25 +274,35 @@ double GreenSelectionModel::totalWeight() const
 QString GreenSelectionModel::missingInput() const
 {
     bool anyCoffee = false;
+    bool anyWeight = false;
     for (int row = 0; row < m_ids.size(); ++row) {
         const int id = coffeeId(row);
         const QVariant& weight = m_weights.at(row);
         bool isNumber = false;
         const double pounds = weight.toDouble(&isNumber);
-        const bool hasWeight = isNumber ? pounds != 0.0 : !weight.toString().trimmed().isEmpty();
+        const bool blank = isNumber ? pounds == 0.0 : weight.toString().trimmed().isEmpty();
         if (id == 0 || !m_names.contains(id)) {
-            if (hasWeight) {
+            if (!blank) {
                 return tr("Row %1 has a weight but no coffee.").arg(row + 1);
             }
             continue;
         }
-        if (!isNumber || !(pounds > 0.0)) {
-            return tr("Enter a weight above 0 for %1.").arg(m_names.value(id));
-        }
         anyCoffee = true;
+        // A proposed coffee that was not used keeps 0 and stays out of the
+        // batch, so its row need not be deleted.
+        if (blank) {
+            continue;
+        }
+        if (!isNumber || pounds < 0.0) {
+            return tr("The weight of %1 must be a number of at least 0.").arg(m_names.value(id));
+        }
+        anyWeight = true;
     }
     if (!anyCoffee) {
         return tr("Choose the green coffees of the batch.");
+    }
+    if (!anyWeight) {
+        return tr("Enter the weights of the green coffees.");
     }
     return {};
 }

@@ -41,7 +41,8 @@ public:
 
     // Empty when the rows can be stored; otherwise says what the operator
     // still has to enter. Rows without a coffee and without a weight are
-    // left-overs of an abandoned coffee choice and are ignored.
+    // left-overs of an abandoned coffee choice, and rows whose weight is 0
+    // or empty are coffees not used; both are left out.
     QString missingInput() const;
 
 signals:

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
 
@@ -53,6 +54,8 @@ private slots:
     void coffeeEditorOffersCoffeesByName();
     void coffeeEditorInTheView();
     void deleteButtonInTheView();
+    void quantityEditorStartsWithTheWeight_data();
+    void quantityEditorStartsWithTheWeight();
 };
 
 void GreenSelectionTest::emptyModelHasOneEmptyRow()
@@ -98,7 +101,7 @@ void GreenSelectionTest::showsNamesStockAndWeights()
     QCOMPARE(model.data(model.index(0, 1), Qt::UserRole).toInt(), 12);
     QCOMPARE(model.data(model.index(0, 2)).toString(), QString("10.25"));
     QCOMPARE(model.data(model.index(1, 2)).toString(), QString("1.23457e+06"));
-    QVERIFY(!model.data(model.index(0, 2), Qt::EditRole).isValid());
+    QCOMPARE(model.data(model.index(0, 2), Qt::EditRole).toString(), QString("10.25"));
     QCOMPARE(model.data(model.index(0, 3)).toString(), QString("150.5 (1.14 bags)"));
     // No bag size recorded: the pounds alone.
     QCOMPARE(model.data(model.index(1, 3)).toString(), QString("66"));
@@ -280,12 +283,16 @@ void GreenSelectionTest::missingInput_data()
     QTest::newRow("weight without coffee")
         << QVariantList{12, QVariant()} << QVariantList{"10", "4"}
         << "Row 2 has a weight but no coffee.";
-    QTest::newRow("no weight yet") << QVariantList{12, 7} << QVariantList{"10", 0}
-                                   << "Enter a weight above 0 for Brazil Cerrado (7).";
+    QTest::newRow("unused coffee left out")
+        << QVariantList{12, 7, 30} << QVariantList{"10", 0, ""} << QString();
+    QTest::newRow("no coffee used")
+        << QVariantList{12, 7} << QVariantList{"0", 0} << "Enter the weights of the green coffees.";
     QTest::newRow("weight not a number")
-        << QVariantList{12} << QVariantList{"ten"} << "Enter a weight above 0 for Kenya AA (12).";
-    QTest::newRow("negative weight") << QVariantList{30} << QVariantList{"-2"}
-                                     << "Enter a weight above 0 for Colombia Huila (30).";
+        << QVariantList{12} << QVariantList{"ten"}
+        << "The weight of Kenya AA (12) must be a number of at least 0.";
+    QTest::newRow("negative weight")
+        << QVariantList{30} << QVariantList{"-2"}
+        << "The weight of Colombia Huila (30) must be a number of at least 0.";
 }
 
 void GreenSelectionTest::missingInput()
@@ -387,6 +394,66 @@ void GreenSelectionTest::deleteButtonInTheView()
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.totalWeight(), 5.0);
     QCOMPARE(model.data(model.index(0, 1), Qt::UserRole).toInt(), 7);
+
+    // A double click deletes one row; a click on it after the double-click
+    // interval deletes the row that moved up.
+    QVERIFY(model.setData(model.index(1, 1), 30));
+    QVERIFY(model.setData(model.index(2, 1), 12));
+    QCOMPARE(model.rowCount(), 4);
+    QTest::qWait(QApplication::doubleClickInterval());
+    const QPoint first = view.visualRect(model.index(0, 0)).center();
+    // As the window system delivers one: the second press comes as the
+    // double click.
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, first);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, first);
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, first);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, first);
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.data(model.index(0, 1), Qt::UserRole).toInt(), 30);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    clickDelete(0);
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.data(model.index(0, 1), Qt::UserRole).toInt(), 12);
+}
+
+void GreenSelectionTest::quantityEditorStartsWithTheWeight_data()
+{
+    QTest::addColumn<QVariant>("weight");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("proposed weight") << QVariant(12.3) << "12.3";
+    QTest::newRow("typed weight") << QVariant(QString("7.50")) << "7.50";
+    QTest::newRow("typed text that is no number") << QVariant(QString("lots")) << "lots";
+    QTest::newRow("new row") << QVariant() << "0";
+}
+
+void GreenSelectionTest::quantityEditorStartsWithTheWeight()
+{
+    QFETCH(QVariant, weight);
+    QFETCH(QString, text);
+
+    GreenSelectionModel model;
+    model.updateDisplayData(coffeesInStock());
+    QVERIFY(model.setData(model.index(0, 1), 12));
+    if (weight.isValid()) {
+        QVERIFY(model.setData(model.index(0, 2), weight));
+    }
+    const double total = model.totalWeight();
+    QTableView view;
+    view.setModel(&model);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    view.edit(model.index(0, 2));
+    auto* editor = view.findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), text);
+    // Clicking into the cell and out again keeps the weight.
+    view.setFocus();
+    view.setCurrentIndex(model.index(0, 1));
+    QTRY_VERIFY(!view.findChild<QLineEdit*>() || !view.findChild<QLineEdit*>()->isVisible());
+    QCOMPARE(model.data(model.index(0, 2), Qt::EditRole).toString(), text);
+    QCOMPARE(model.totalWeight(), total);
 }
 
 MARVOK_TEST_MAIN(GreenSelectionTest)
