@@ -427,8 +427,12 @@ QString NewBatchWindow::missingInput() const
     if (!green.isEmpty()) {
         return green;
     }
-    if (!m_roastedWeight->text().trimmed().isEmpty()
-        && (!m_roastedWeight->isValid() || m_roastedWeight->value() < 0)) {
+    // An empty field would be stored as 0 lb roasted, a loss of 100 %; a
+    // batch that yielded nothing says so with an explicit 0.
+    if (m_roastedWeight->text().trimmed().isEmpty()) {
+        return tr("Enter the roasted weight.");
+    }
+    if (!m_roastedWeight->isValid() || m_roastedWeight->value() < 0) {
         return tr("The roasted weight must be a number of at least 0.");
     }
     return {};

@@ -113,6 +113,7 @@ private slots:
     void saveSaysWhatIsMissing_data();
     void saveSaysWhatIsMissing();
     void saveIsSentOnce();
+    void unusedCoffeeAndNothingRoastedSave();
     void receivedBatchUnregistersTheWindow();
     void closingUnregistersOnlyTheRegisteredWindow();
     void columnWidthsAreKept();
@@ -464,13 +465,16 @@ void NewBatchWindowTest::saveSaysWhatIsMissing_data()
                                      << "Choose the roasted coffee.";
     QTest::newRow("no green coffee") << "no green"
                                      << "Choose the green coffees of the batch.";
-    QTest::newRow("coffee without weight") << "zero weight"
-                                           << "Enter a weight above 0 for Kenya AA (101).";
+    QTest::newRow("negative coffee weight")
+        << "negative weight"
+        << "The weight of Kenya AA (101) must be a number of at least 0.";
     QTest::newRow("weight without coffee") << "no coffee"
                                            << "Row 3 has a weight but no coffee.";
     QTest::newRow("roasted weight not a number")
         << "roasted text"
         << "The roasted weight must be a number of at least 0.";
+    QTest::newRow("no roasted weight") << "complete but for the roasted weight"
+                                       << "Enter the roasted weight.";
 }
 
 void NewBatchWindowTest::saveSaysWhatIsMissing()
@@ -493,8 +497,8 @@ void NewBatchWindowTest::saveSaysWhatIsMissing()
         itemChooser(window)->setCurrentIndex(0);
     } else if (situation == "no green") {
         QVERIFY(chooseItem(window, "Espresso"));
-    } else if (situation == "zero weight") {
-        setGreenWeight(window, 0, "0");
+    } else if (situation == "negative weight") {
+        setGreenWeight(window, 0, "-1");
     } else if (situation == "no coffee") {
         GreenSelectionModel* model = green(window);
         model->setData(model->index(2, 1), QVariant());
@@ -526,6 +530,24 @@ void NewBatchWindowTest::saveIsSentOnce()
     QCOMPARE(count(QString("SELECT count(*) FROM roasting_log WHERE time = '%1'").arg(timestamp)),
              1);
     QCOMPARE(count("SELECT count(*) FROM files"), 3);
+}
+
+void NewBatchWindowTest::unusedCoffeeAndNothingRoastedSave()
+{
+    // The proposed Brazil Cerrado was not used; nothing came out of the roaster.
+    const QString timestamp("2026-02-04 12:00:00.000");
+    QPointer<NewBatchWindow> window = completeWindow(timestamp, 600000);
+    setGreenWeight(window, 1, "0");
+    setRoastedWeight(window, "0");
+    clickButton(window, "Save");
+    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 20000);
+    QCOMPARE(m_database
+                 ->value(QString("SELECT concat_ws('|', unroasted_id::text, "
+                                 "unroasted_quantity::text, unroasted_total_quantity, "
+                                 "roasted_quantity) FROM roasting_log WHERE time = '%1'")
+                             .arg(timestamp))
+                 .toString(),
+             QString("{101}|{10}|10|0"));
 }
 
 void NewBatchWindowTest::receivedBatchUnregistersTheWindow()
