@@ -165,7 +165,12 @@ NewBatchWindow::NewBatchWindow()
     }
 }
 
-NewBatchWindow::~NewBatchWindow() = default;
+NewBatchWindow::~NewBatchWindow()
+{
+    // ~QWidget hides the table and its header, which reports new geometries;
+    // by then this window's own members are gone.
+    m_greenTable->horizontalHeader()->disconnect(this);
+}
 
 void NewBatchWindow::buildMenus()
 {

@@ -117,6 +117,7 @@ private slots:
     void receivedBatchUnregistersTheWindow();
     void closingUnregistersOnlyTheRegisteredWindow();
     void columnWidthsAreKept();
+    void destroyedWindowStoresNoWidths();
     void newBatchOpensAnotherWindowOnTheRoaster();
     void roastingWindowOpensBatchWindowsOnItsRoaster();
     void fileSaveWritesTheProfile();
@@ -605,6 +606,23 @@ void NewBatchWindowTest::columnWidthsAreKept()
     NewBatchWindow* next = openWindow();
     QCOMPARE(next->findChild<QTableView*>()->columnWidth(1), 234);
     QCOMPARE(next->findChild<QTableView*>()->columnWidth(3), 99);
+}
+
+void NewBatchWindowTest::destroyedWindowStoresNoWidths()
+{
+    NewBatchWindow* window = openWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // Widths stored since, by another window: a window being destroyed has
+    // no widths of its own left to write over them.
+    QSettings settings;
+    for (int column = 0; column < 4; ++column) {
+        settings.setValue(QString("NewBatchWindow/tableColumnWidths/%1").arg(column), 77);
+    }
+    delete window;
+    for (int column = 0; column < 4; ++column) {
+        QCOMPARE(settings.value(QString("NewBatchWindow/tableColumnWidths/%1").arg(column)).toInt(),
+                 77);
+    }
 }
 
 void NewBatchWindowTest::newBatchOpensAnotherWindowOnTheRoaster()
