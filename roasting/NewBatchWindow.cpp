@@ -4,6 +4,7 @@
 #include "roasting/DeleteButtonDelegate.h"
 #include "roasting/GreenItemDelegate.h"
 #include "roasting/GreenSelectionModel.h"
+#include "roasting/NewBatchDataLoader.h"
 #include "roasting/Roaster.h"
 #include "storage/RequestInfo.h"
 #include "storage/RequestRelease.h"
@@ -87,6 +88,7 @@ NewBatchWindow::NewBatchWindow()
     , m_plan(new QCheckBox(tr("Save as Plan")))
     , m_greenDelegate(new GreenItemDelegate(this))
     , m_deleteDelegate(new DeleteButtonDelegate(this))
+    , m_loader(new NewBatchDataLoader(this))
 {
     m_itemChooser->setObjectName(QStringLiteral("itemChooser"));
     m_roastedWeight->setObjectName(QStringLiteral("roastedWeight"));
@@ -99,7 +101,9 @@ NewBatchWindow::NewBatchWindow()
     connect(m_itemChooser, &QComboBox::currentTextChanged, this, &NewBatchWindow::setTitle);
 
     m_greenTable = buildGreenTable();
-    sendNewBatchDataRequest();
+    connect(m_loader, &NewBatchDataLoader::loaded, this, &NewBatchWindow::newBatchDataReceived);
+    connect(m_loader, &NewBatchDataLoader::failed, this, &NewBatchWindow::newBatchDataFailed);
+    m_loader->load();
 
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
@@ -107,6 +111,9 @@ NewBatchWindow::NewBatchWindow()
     auto* itemRowLayout = new QHBoxLayout;
     itemRowLayout->addWidget(new QLabel(tr("Roasted Coffee:")));
     itemRowLayout->addWidget(m_itemChooser, 1);
+    m_reloadButton = new QPushButton(tr("Load Coffees"));
+    m_reloadButton->hide();
+    itemRowLayout->addWidget(m_reloadButton);
     layout->addLayout(itemRowLayout);
     layout->addWidget(m_greenTable);
 
@@ -150,6 +157,10 @@ NewBatchWindow::NewBatchWindow()
     connect(m_saveButton, &QPushButton::clicked, this, &NewBatchWindow::saveBatch);
     connect(m_loadProfileButton, &QPushButton::clicked, this, &NewBatchWindow::loadProfile);
     connect(m_noProfileButton, &QPushButton::clicked, this, &NewBatchWindow::noProfile);
+    connect(m_reloadButton, &QPushButton::clicked, this, [this] {
+        m_loader->load();
+        showMessage(tr("Loading the coffees..."));
+    });
     connect(m_itemChooser, &QComboBox::currentIndexChanged, this, &NewBatchWindow::itemChosen);
     connect(m_green, &GreenSelectionModel::totalWeightChanged, this, [this](double total) {
         m_greenTotal->setText(QString::number(total, 'f', 2));
@@ -239,20 +250,8 @@ RequestInfo* NewBatchWindow::sendRequest(RequestType type, const QList<QVariant>
     return request;
 }
 
-void NewBatchWindow::sendNewBatchDataRequest()
-{
-    RequestInfo* request = sendRequest(Request_NewBatchData, {});
-    connect(request, &RequestInfo::requestFinished, this, &NewBatchWindow::newBatchDataReceived);
-    services()->storageInterface()->sendRequest(request);
-}
-
 void NewBatchWindow::newBatchDataReceived(const RequestResult& result)
 {
-    if (result.errorType != 0 || result.tables.size() < 2) {
-        qDebug() << "Error: " << result.errorType;
-        qDebug() << result.errorMessage;
-        return;
-    }
     const ResultTable& items = result.tables.at(0);
     for (int row = 0; row < items.rowCount(); ++row) {
         m_items->appendRow(itemRow({text(items.value(row, 1)), text(items.value(row, 0)),
@@ -261,6 +260,25 @@ void NewBatchWindow::newBatchDataReceived(const RequestResult& result)
     }
     m_green->updateDisplayData(result.tables.at(1));
     m_greenDelegate->updateDisplayData(result.tables.at(1));
+    m_reloadButton->hide();
+    if (m_loadFailed) {
+        m_loadFailed = false;
+        showMessage(tr("The coffees are loaded."));
+    }
+}
+
+void NewBatchWindow::newBatchDataFailed(const RequestResult& result)
+{
+    qDebug() << "Error: " << result.errorType;
+    qDebug() << result.errorMessage;
+    // Everything typed stays; only the choices are missing until a reply
+    // carries them.
+    m_loadFailed = true;
+    m_reloadButton->show();
+    const QString reason = result.errorMessage.trimmed();
+    showMessage(tr("The coffees could not be loaded from the database%1. They are loaded "
+                   "again once it answers, or now with \"Load Coffees\".")
+                    .arg(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
 }
 
 QString NewBatchWindow::currentItemText(int column) const
@@ -415,6 +433,9 @@ QString NewBatchWindow::missingInput() const
     if (!m_roaster) {
         return tr("This window has no roaster.");
     }
+    if (!m_loader->hasLoaded()) {
+        return tr("The coffees are not loaded yet: they are being loaded from the database.");
+    }
     if (!holdsBatch()) {
         return m_roaster->getBatchWindow() == this
             ? tr("End the batch on the roaster before saving.")
@@ -448,6 +469,7 @@ void NewBatchWindow::saveBatch()
     if (m_saving) {
         return;
     }
+    m_loader->load();
     const QString missing = missingInput();
     if (!missing.isEmpty()) {
         showMessage(missing);

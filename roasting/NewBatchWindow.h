@@ -13,6 +13,7 @@ class Batch;
 class DeleteButtonDelegate;
 class GreenItemDelegate;
 class GreenSelectionModel;
+class NewBatchDataLoader;
 class NumericEdit;
 class QCheckBox;
 class QComboBox;
@@ -60,8 +61,8 @@ private:
     bool holdsBatch() const;
     void buildMenus();
     QTableView* buildGreenTable();
-    void sendNewBatchDataRequest();
     void newBatchDataReceived(const RequestResult& result);
+    void newBatchDataFailed(const RequestResult& result);
     void itemChosen(int row);
     void loadProfile();
     void profileReceived(const RequestResult& result);
@@ -90,6 +91,7 @@ private:
     qint64 m_durationMilliseconds = -1;
     GreenItemDelegate* m_greenDelegate;
     DeleteButtonDelegate* m_deleteDelegate;
+    NewBatchDataLoader* m_loader;
     QTableView* m_greenTable = nullptr;
     QLabel* m_greenTotal = nullptr;
     QLabel* m_loss = nullptr;
@@ -97,6 +99,8 @@ private:
     QPushButton* m_loadProfileButton = nullptr;
     QPushButton* m_noProfileButton = nullptr;
     QPushButton* m_saveButton = nullptr;
+    QPushButton* m_reloadButton = nullptr;
+    bool m_loadFailed = false;
     bool m_saving = false;
 };
 

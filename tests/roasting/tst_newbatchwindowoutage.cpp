@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "roasting/GreenSelectionModel.h"
+#include "roasting/NewBatchDataLoader.h"
 #include "roasting/NewBatchWindow.h"
 #include "roasting/Roaster.h"
 #include "storage/StorageInterface.h"
@@ -16,6 +17,8 @@
 #include <QTableView>
 #include <QTextEdit>
 
+#include <memory>
+
 using namespace BatchWindowFixture;
 
 // Stops its own database server, so it runs on a private cluster.
@@ -24,25 +27,46 @@ class NewBatchWindowOutageTest : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
+    void cleanup();
     void saveSurvivesTheDatabaseGoingAway();
+    void coffeesLoadOnceTheDatabaseIsBack();
+
+private:
+    std::unique_ptr<TestCluster> m_cluster;
+    std::unique_ptr<TestDatabase> m_database;
+    std::unique_ptr<QObject> m_roasterUser;
+    QPointer<Roaster> m_roaster;
 };
+
+// A cluster of the test's own with the batch window's rows, the storage
+// thread connected to it, and a roaster to save with.
+void NewBatchWindowOutageTest::init()
+{
+    m_cluster = std::make_unique<TestCluster>();
+    QVERIFY2(m_cluster->start(), qPrintable(m_cluster->errorString()));
+    m_database =
+        std::make_unique<TestDatabase>(m_cluster->socketDirectory(), m_cluster->superUser());
+    QVERIFY2(m_database->create(), qPrintable(m_database->errorString()));
+    QVERIFY2(populate(*m_database), qPrintable(m_database->errorString()));
+    qobject_cast<Application*>(QCoreApplication::instance())->getStorageInterface()->sendReset();
+    writeRoasterSettings();
+    m_roasterUser = std::make_unique<QObject>();
+    m_roaster = new Roaster(QLatin1String(RoasterKey));
+    m_roaster->addUser(m_roasterUser.get());
+}
+
+void NewBatchWindowOutageTest::cleanup()
+{
+    m_roasterUser.reset();
+    m_database.reset();
+    m_cluster.reset();
+}
 
 void NewBatchWindowOutageTest::saveSurvivesTheDatabaseGoingAway()
 {
-    TestCluster cluster;
-    QVERIFY2(cluster.start(), qPrintable(cluster.errorString()));
-    TestDatabase database(cluster.socketDirectory(), cluster.superUser());
-    QVERIFY2(database.create(), qPrintable(database.errorString()));
-    QVERIFY2(populate(database), qPrintable(database.errorString()));
-    auto* application = qobject_cast<Application*>(QCoreApplication::instance());
-    application->getStorageInterface()->sendReset();
-    writeRoasterSettings();
-    QObject roasterUser;
-    auto* roaster = new Roaster(QLatin1String(RoasterKey));
-    roaster->addUser(&roasterUser);
-
     QPointer<NewBatchWindow> window = new NewBatchWindow;
-    window->setRoaster(roaster);
+    window->setRoaster(m_roaster);
     window->show();
     QTRY_COMPARE_WITH_TIMEOUT(itemChooser(window)->count(), 4, 20000);
     QVERIFY(chooseItem(window, "House Blend"));
@@ -55,8 +79,8 @@ void NewBatchWindowOutageTest::saveSurvivesTheDatabaseGoingAway()
     window->findChild<QTextEdit*>()->setPlainText("Roasted during the outage");
     setChecked(window, "Save as Plan", true);
 
-    database.connection().close();
-    QVERIFY2(cluster.stop(), qPrintable(cluster.errorString()));
+    m_database->connection().close();
+    QVERIFY2(m_cluster->stop(), qPrintable(m_cluster->errorString()));
     QPushButton* save = nullptr;
     for (QPushButton* button : window->findChildren<QPushButton*>()) {
         if (button->text() == QLatin1String("Save")) {
@@ -78,33 +102,91 @@ void NewBatchWindowOutageTest::saveSurvivesTheDatabaseGoingAway()
     QCOMPARE(window->findChild<QTextEdit*>()->toPlainText(), QString("Roasted during the outage"));
     QCOMPARE(window->timestamp(), timestamp);
 
-    QVERIFY2(cluster.start(), qPrintable(cluster.errorString()));
+    QVERIFY2(m_cluster->start(), qPrintable(m_cluster->errorString()));
     save->click();
     QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 60000);
 
     QCOMPARE(
-        database
-            .value(QString("SELECT count(*) FROM roasting_log WHERE time = '%1'").arg(timestamp))
+        m_database
+            ->value(QString("SELECT count(*) FROM roasting_log WHERE time = '%1'").arg(timestamp))
             .toInt(),
         1);
-    QCOMPARE(database
-                 .value(QString("SELECT concat_ws('|', unroasted_id::text, "
-                                "unroasted_quantity::text, roasted_quantity, annotation, "
-                                "duration::text) FROM roasting_log WHERE time = '%1'")
-                            .arg(timestamp))
+    QCOMPARE(m_database
+                 ->value(QString("SELECT concat_ws('|', unroasted_id::text, "
+                                 "unroasted_quantity::text, roasted_quantity, annotation, "
+                                 "duration::text) FROM roasting_log WHERE time = '%1'")
+                             .arg(timestamp))
                  .toString(),
              QString("{101,102}|{10,6}|13.5|Roasted during the outage|01:02:00"));
     QCOMPARE(
-        database
-            .value(
+        m_database
+            ->value(
                 QString("SELECT count(*) FROM files WHERE name = '%1 House Blend'").arg(timestamp))
             .toInt(),
         1);
     QCOMPARE(
-        database.value(QString("SELECT count(*) FROM item_files WHERE time = '%1'").arg(timestamp))
+        m_database
+            ->value(QString("SELECT count(*) FROM item_files WHERE time = '%1'").arg(timestamp))
             .toInt(),
         1);
-    QCOMPARE(database.value("SELECT quantity FROM items WHERE id = 102").toDouble(), 60.0);
+    QCOMPARE(m_database->value("SELECT quantity FROM items WHERE id = 102").toDouble(), 60.0);
+}
+
+void NewBatchWindowOutageTest::coffeesLoadOnceTheDatabaseIsBack()
+{
+    m_database->connection().close();
+    QVERIFY2(m_cluster->stop(), qPrintable(m_cluster->errorString()));
+
+    const auto openWindow = [this] {
+        auto* window = new NewBatchWindow;
+        window->setRoaster(m_roaster);
+        window->show();
+        return QPointer<NewBatchWindow>(window);
+    };
+    const auto reloadButton = [](NewBatchWindow* window) -> QPushButton* {
+        for (QPushButton* button : window->findChildren<QPushButton*>()) {
+            if (button->text() == QLatin1String("Load Coffees")) {
+                return button;
+            }
+        }
+        return nullptr;
+    };
+    const QString failed("The coffees could not be loaded from the database");
+    // One window reloads when asked, the other by itself.
+    QPointer<NewBatchWindow> asked = openWindow();
+    QPointer<NewBatchWindow> waiting = openWindow();
+    for (NewBatchWindow* window : {asked.data(), waiting.data()}) {
+        QTRY_VERIFY_WITH_TIMEOUT(labelText(window, "message").startsWith(failed), 30000);
+        QCOMPARE(itemChooser(window)->count(), 1);
+        QVERIFY(reloadButton(window) && reloadButton(window)->isVisible());
+    }
+    setRoastedWeight(asked, "12.5");
+    asked->findChild<QTextEdit*>()->setPlainText("Typed while the database was away");
+
+    // Save asks for the coffees again.
+    clickButton(asked, "Save");
+    QCOMPARE(labelText(asked, "message"),
+             QString("The coffees are not loaded yet: they are being loaded from the database."));
+    QTRY_VERIFY_WITH_TIMEOUT(labelText(asked, "message").startsWith(failed), 10000);
+
+    QVERIFY2(m_cluster->start(), qPrintable(m_cluster->errorString()));
+    reloadButton(asked)->click();
+    // Well within the interval of the retries on their own.
+    QTRY_COMPARE_WITH_TIMEOUT(itemChooser(asked)->count(), 4, 10000);
+    QCOMPARE(labelText(asked, "message"), QString("The coffees are loaded."));
+    QVERIFY(!reloadButton(asked)->isVisible());
+    QCOMPARE(asked->findChild<NumericEdit*>("roastedWeight")->text(), QString("12.5"));
+    QCOMPARE(asked->findChild<QTextEdit*>()->toPlainText(),
+             QString("Typed while the database was away"));
+    QVERIFY(chooseItem(asked, "House Blend"));
+    auto* green = qobject_cast<GreenSelectionModel*>(asked->findChild<QTableView*>()->model());
+    QCOMPARE(green->selectionData(), (QMap<int, double>{{Kenya, 10}, {Brazil, 5}}));
+
+    QTRY_COMPARE_WITH_TIMEOUT(itemChooser(waiting)->count(), 4,
+                              NewBatchDataLoader::RetryIntervalMs + 20000);
+    QCOMPARE(labelText(waiting, "message"), QString("The coffees are loaded."));
+    delete asked;
+    delete waiting;
 }
 
 MARVOK_APPLICATION_TEST_MAIN(NewBatchWindowOutageTest)
