@@ -336,8 +336,30 @@ void NewBatchWindow::registerWithRoaster()
     if (holdsBatch()) {
         return;
     }
+    // The batch under way started before this window was waiting, so it has
+    // no start time here and could not be saved; registering now would also
+    // take it from a window that can. This window waits for the next one.
+    if (m_roaster->isRecording()) {
+        connect(m_roaster, &Roaster::recordingChanged, this, &NewBatchWindow::registerOnceIdle,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+        showMessage(tr("A batch is being recorded that started before this window was waiting "
+                       "for it: this window cannot save it, and takes the next batch."));
+        return;
+    }
     m_roaster->setBatchWindow(this);
     showMessage(tr("Waiting for the batch: start and end it on the roaster."));
+}
+
+void NewBatchWindow::registerOnceIdle(bool recording)
+{
+    // Queued, so the batch that just ended has gone to its own window first.
+    if (recording || !m_roaster) {
+        return;
+    }
+    disconnect(m_roaster, &Roaster::recordingChanged, this, &NewBatchWindow::registerOnceIdle);
+    if (!m_roaster->isRecording()) {
+        registerWithRoaster();
+    }
 }
 
 void NewBatchWindow::unregisterFromRoaster()
@@ -387,6 +409,7 @@ void NewBatchWindow::setRoaster(Roaster* roaster)
     }
     if (m_roaster) {
         unregisterFromRoaster();
+        disconnect(m_roaster, &Roaster::recordingChanged, this, &NewBatchWindow::registerOnceIdle);
         m_roaster->removeUser(this);
     }
     m_roaster = roaster;

@@ -68,6 +68,7 @@ private:
     void profileReceived(const RequestResult& result);
     void noProfile();
     void registerWithRoaster();
+    void registerOnceIdle(bool recording);
     void unregisterFromRoaster();
     void saveFinished(const RequestResult& result);
     void storeColumnWidths();

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
 #include <QSplitter>
@@ -80,6 +81,25 @@ RoastingWindow::RoastingWindow(Roaster* roaster)
     connect(m_roaster, &Roaster::raiseRequest, this, &QWidget::activateWindow);
     setTitle(m_roaster->windowTitle());
     connect(m_roaster, &Roaster::windowTitleChanged, this, &RoastingWindow::setTitle);
+
+    // Beside the operator, which a temporary status message would hide.
+    m_batchNotice = new QLabel;
+    m_batchNotice->setObjectName(QStringLiteral("batchNotice"));
+    m_batchNotice->setTextFormat(Qt::PlainText);
+    statusBar()->addWidget(m_batchNotice, 1);
+    connect(m_roaster, &Roaster::recordingChanged, this, &RoastingWindow::noteBatchWindow);
+}
+
+void RoastingWindow::noteBatchWindow(bool recording)
+{
+    if (!recording) {
+        return;
+    }
+    const bool saved = qobject_cast<NewBatchWindow*>(m_roaster->getBatchWindow());
+    m_batchNotice->setText(saved ? QString()
+                                 : tr("No batch window was waiting for this batch, so it will "
+                                      "not be saved to the database; a batch window opened now "
+                                      "takes the next one."));
 }
 
 void RoastingWindow::insertReportsMenu(QMenu* menu)

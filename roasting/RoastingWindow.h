@@ -5,6 +5,7 @@
 
 class QAction;
 class QCloseEvent;
+class QLabel;
 class QMenu;
 class QSplitter;
 class QTableView;
@@ -42,6 +43,7 @@ private:
     void openBatchWindow();
     QWidget* buildLowerPart();
     void buildIndicators();
+    void noteBatchWindow(bool recording);
     void setDefaultSizes();
     void restoreLayout();
     QString layoutGroup() const;
@@ -55,6 +57,8 @@ private:
     QSplitter* m_graphsSplit;
     TimerDisplay* m_timerDisplay = nullptr;
     QAction* m_settingsMenu = nullptr;
+    // Says when a batch is recorded that no batch window will save.
+    QLabel* m_batchNotice = nullptr;
 };
 
 #endif

@@ -69,7 +69,7 @@ class RoasterApplicationTest : public QObject
 private slots:
     void init();
     void registeredWindowGetsTimestampBatchAndRangeTexts();
-    void windowRegisteredMidBatchGetsNoTimestamp();
+    void windowOpenedMidBatchTakesTheNextBatch();
     void destroyedBatchWindowIsForgotten();
     void phidget22ReadingsAndClosing();
 
@@ -134,20 +134,42 @@ void RoasterApplicationTest::registeredWindowGetsTimestampBatchAndRangeTexts()
     QVERIFY(!roaster);
 }
 
-void RoasterApplicationTest::windowRegisteredMidBatchGetsNoTimestamp()
+void RoasterApplicationTest::windowOpenedMidBatchTakesTheNextBatch()
 {
     QPointer<Roaster> roaster = new Roaster(m_fixture.key);
+    auto* waiting = new NewBatchWindow;
+    waiting->setRoaster(roaster);
+    press(waiting, QStringLiteral("No Profile"));
     roaster->startBatch();
-    auto* window = new NewBatchWindow;
-    window->setRoaster(roaster);
-    press(window, QStringLiteral("No Profile"));
-    QCOMPARE(roaster->getBatchWindow(), window);
+    QVERIFY(!waiting->timestamp().isEmpty());
+
+    // A window that chooses its profile during the batch could not save it,
+    // and must not take it from the window that can.
+    auto* late = new NewBatchWindow;
+    late->setRoaster(roaster);
+    press(late, QStringLiteral("No Profile"));
+    QCOMPARE(roaster->getBatchWindow(), waiting);
+    QCOMPARE(messageOf(late),
+             QStringLiteral("A batch is being recorded that started before this window was "
+                            "waiting for it: this window cannot save it, and takes the next "
+                            "batch."));
     QTest::qWait(100);
     roaster->endBatch();
-    QCOMPARE(window->timestamp(), QString());
-    QVERIFY(messageOf(window).startsWith(QStringLiteral("Batch of ")));
-    QCOMPARE(notesOf(window), roaster->ranges()->first()->text());
-    delete window;
+    QVERIFY(messageOf(waiting).startsWith(QStringLiteral("Batch of ")));
+    QCOMPARE(notesOf(waiting), roaster->ranges()->first()->text());
+    QCOMPARE(notesOf(late), QString());
+
+    // Once that batch has gone to its window, the late one waits for the next.
+    QTRY_COMPARE(roaster->getBatchWindow(), late);
+    QCOMPARE(messageOf(late),
+             QStringLiteral("Waiting for the batch: start and end it on the roaster."));
+    roaster->startBatch();
+    QVERIFY(!late->timestamp().isEmpty());
+    QTest::qWait(100);
+    roaster->endBatch();
+    QVERIFY(messageOf(late).startsWith(QStringLiteral("Batch of ")));
+    delete waiting;
+    delete late;
     QVERIFY(!roaster);
 }
 

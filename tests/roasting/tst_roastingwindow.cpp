@@ -7,6 +7,7 @@
 #include "batch/ValueColumn.h"
 #include "roasting/EmptyDisplay.h"
 #include "roasting/GraphWidget.h"
+#include "roasting/NewBatchWindow.h"
 #include "roasting/Roaster.h"
 #include "roasting/RoastingWindow.h"
 #include "roasting/TimerDisplay.h"
@@ -16,6 +17,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -124,6 +126,7 @@ private slots:
     void tableFollowsTheNewestRowOncePerPass();
     void closingKeepsTheRoasterForOtherWindows();
     void openRefusesProfilesLargerThanAnyRoast();
+    void saysWhenNoBatchWindowWaits();
 
 private:
     RoasterFixture m_fixture;
@@ -439,6 +442,31 @@ void RoastingWindowTest::openRefusesProfilesLargerThanAnyRoast()
                             "profile may take."));
     QCOMPARE(window->windowTitle(), QStringLiteral("first.xml - Marvok"));
     QCOMPARE(roaster->getReferenceBatch()->untranslatedMaxTime(), loadedUntil);
+}
+
+void RoastingWindowTest::saysWhenNoBatchWindowWaits()
+{
+    auto* roaster = new Roaster(m_fixture.key);
+    std::unique_ptr<RoastingWindow> window(new RoastingWindow(roaster));
+    std::unique_ptr<RoastingWindow> other(new RoastingWindow(roaster));
+    const QString notice("No batch window was waiting for this batch, so it will not be saved to "
+                         "the database; a batch window opened now takes the next one.");
+    const auto noticeOf = [](RoastingWindow* shown) {
+        auto* label = shown->statusBar()->findChild<QLabel*>(QStringLiteral("batchNotice"));
+        return label ? label->text() : QStringLiteral("(no notice)");
+    };
+    QCOMPARE(noticeOf(window.get()), QString());
+    roaster->startBatch();
+    QCOMPARE(noticeOf(window.get()), notice);
+    QCOMPARE(noticeOf(other.get()), notice);
+    roaster->endBatch();
+
+    NewBatchWindow batchWindow;
+    roaster->setBatchWindow(&batchWindow);
+    roaster->startBatch();
+    QCOMPARE(noticeOf(window.get()), QString());
+    roaster->endBatch();
+    roaster->setBatchWindow(nullptr);
 }
 
 MARVOK_TEST_MAIN(RoastingWindowTest)
