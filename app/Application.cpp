@@ -2,6 +2,7 @@
 
 #include "acquisition/Phidget22Wrapper.h"
 #include "app/OperatorListRequest.h"
+#include "app/QuitConfirmation.h"
 #include "app/TranslationLookup.h"
 #include "storage/StorageInterface.h"
 #include "widgets/ApplicationServices.h"
@@ -39,6 +40,7 @@ Application::Application(int& argc, char** argv)
     connect(m_userListRequest, &RequestInfo::requestFinished, this, &Application::receiveUserList);
     sendUserListRequest();
     connect(this, &QCoreApplication::aboutToQuit, this, &Application::shutDown);
+    installEventFilter(new QuitConfirmation(this));
 }
 
 Application::~Application()

@@ -53,6 +53,11 @@ LaunchWindow::LaunchWindow()
     setCentralWidget(central);
 }
 
+Roaster* LaunchWindow::currentRoaster() const
+{
+    return m_currentRoaster;
+}
+
 void LaunchWindow::buildMenus()
 {
     QMenu* fileMenu = menuBar()->addMenu(tr("&File"));

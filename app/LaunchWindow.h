@@ -18,6 +18,9 @@ class LaunchWindow : public MarvokWindow
 public:
     LaunchWindow();
 
+    // The roaster that "Roast Coffee" shows; none before the first press.
+    Roaster* currentRoaster() const;
+
 private slots:
     void roastCoffee();
 

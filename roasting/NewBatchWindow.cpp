@@ -192,7 +192,9 @@ void NewBatchWindow::buildMenus()
     file->addSeparator();
     QAction* quit = file->addAction(tr("&Quit"));
     quit->setShortcut(QKeySequence::Quit);
-    connect(quit, &QAction::triggered, this, [] { QCoreApplication::exit(0); });
+    // Through the quit request, like every window's Quit, so that the
+    // question before losing a batch is asked here too.
+    connect(quit, &QAction::triggered, this, [] { QCoreApplication::quit(); });
 
     QMenu* batch = menuBar()->addMenu(tr("&Batch"));
     QAction* newBatch = batch->addAction(tr("&New Batch"));
@@ -327,6 +329,16 @@ void NewBatchWindow::noProfile()
 bool NewBatchWindow::holdsBatch() const
 {
     return m_durationMilliseconds >= 0;
+}
+
+bool NewBatchWindow::holdsUnsavedBatch() const
+{
+    return holdsBatch() && !m_saved;
+}
+
+Roaster* NewBatchWindow::roaster() const
+{
+    return m_roaster;
 }
 
 void NewBatchWindow::registerWithRoaster()
@@ -527,6 +539,8 @@ void NewBatchWindow::saveFinished(const RequestResult& result)
 {
     m_saving = false;
     if (result.errorType == 0) {
+        // Closing may quit, and must not ask about a batch that is stored.
+        m_saved = true;
         close();
         return;
     }

@@ -38,6 +38,9 @@ public:
     ~NewBatchWindow() override;
 
     void setRoaster(Roaster* roaster);
+    Roaster* roaster() const;
+    // The window has received a batch that is not stored yet.
+    bool holdsUnsavedBatch() const;
     QString timestamp() const;
 
 signals:
@@ -103,6 +106,7 @@ private:
     QPushButton* m_reloadButton = nullptr;
     bool m_loadFailed = false;
     bool m_saving = false;
+    bool m_saved = false;
 };
 
 #endif

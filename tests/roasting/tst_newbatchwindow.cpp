@@ -540,8 +540,22 @@ void NewBatchWindowTest::unusedCoffeeAndNothingRoastedSave()
     QPointer<NewBatchWindow> window = completeWindow(timestamp, 600000);
     setGreenWeight(window, 1, "0");
     setRoastedWeight(window, "0");
+    // The window closes itself as the last one, as in the application, where
+    // that quits; its batch is saved by then, so nothing asks first.
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+    QStringList questions;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&questions] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            questions.append(box->text());
+            box->button(QMessageBox::Yes)->click();
+        }
+    });
+    watch.start(10);
     clickButton(window, "Save");
     QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 20000);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QCOMPARE(questions, QStringList());
     QCOMPARE(m_database
                  ->value(QString("SELECT concat_ws('|', unroasted_id::text, "
                                  "unroasted_quantity::text, unroasted_total_quantity, "

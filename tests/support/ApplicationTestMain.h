@@ -21,7 +21,10 @@
 // waits for userListChanged.
 //
 // The tests start once the operator list of the first connect attempt has
-// come back, so no storage request of the start-up is still out.
+// come back, so no storage request of the start-up is still out. No event
+// loop of the application's own runs, so closing the last window quits
+// nothing: quitOnLastWindowClosed is off, and with it the question asked
+// before such a close would quit.
 #define MARVOK_APPLICATION_TEST_MAIN_WITH_SETUP(TestObject, setup)                                 \
     int main(int argc, char** argv)                                                                \
     {                                                                                              \
@@ -30,6 +33,7 @@
         QCoreApplication::setApplicationName(QStringLiteral("Marvok"));                            \
         setup();                                                                                   \
         Application application(argc, argv);                                                       \
+        Application::setQuitOnLastWindowClosed(false);                                             \
         QSignalSpy firstUserList(&application, &Application::userListChanged);                     \
         firstUserList.wait(10000);                                                                 \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
