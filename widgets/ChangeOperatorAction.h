@@ -4,7 +4,8 @@
 #include <QAction>
 #include <QString>
 
-// A menu entry that makes its operator the current one.
+// A menu entry that makes its operator the current one; it shows the name
+// as it is, "&" included.
 class ChangeOperatorAction : public QAction
 {
     Q_OBJECT

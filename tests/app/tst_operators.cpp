@@ -6,6 +6,7 @@
 #include "widgets/MarvokWindow.h"
 #include "widgets/OperatorSwitcher.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -29,6 +30,7 @@ private slots:
     void sameNameTwiceMakesOneRow();
     void emptyNameStillClearsAndRefreshes();
     void choosingANameReachesEveryWindow();
+    void namesShowAsTheyAre();
     void leftClickOpensTheMenuOthersDoNot();
     void inactiveOperatorsAreNotListed();
     void listIsACopyTakenWhenTheAnswerArrives();
@@ -160,6 +162,31 @@ void TestOperators::choosingANameReachesEveryWindow()
     QCOMPARE(QSettings().value("currentOperator").toString(), QStringLiteral("Ben"));
     QCOMPARE(second.findChild<OperatorSwitcher*>()->shownName(), QStringLiteral("Ben"));
     QCOMPARE(switcher->shownName(), QStringLiteral("Ben"));
+}
+
+void TestOperators::namesShowAsTheyAre()
+{
+    OperatorsConfigWindow window;
+    addOperator(window, "Tom & Jerry");
+    addOperator(window, "<b>Bold</b>");
+    auto* switcher = window.findChild<OperatorSwitcher*>();
+    QAction* tom = nullptr;
+    for (QAction* action : switcher->operatorMenu()->actions()) {
+        // What the menu draws: a single "&" would mark the next letter as a
+        // shortcut and vanish.
+        if (action->iconText() == "Tom & Jerry") {
+            tom = action;
+        }
+    }
+    QVERIFY(tom);
+    tom->trigger();
+    QCOMPARE(application()->userName(), QStringLiteral("Tom & Jerry"));
+    QCOMPARE(rowsNamed("Tom & Jerry"), 1);
+
+    application()->setUserName("<b>Bold</b>");
+    auto* label = switcher->findChild<QLabel*>();
+    QCOMPARE(label->text(), QStringLiteral("<b>Bold</b>"));
+    QCOMPARE(label->textFormat(), Qt::PlainText);
 }
 
 void TestOperators::leftClickOpensTheMenuOthersDoNot()
