@@ -5,6 +5,7 @@
 #include "widgets/RoasterSelector.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -120,12 +121,23 @@ void TestMarvokWindow::firstSizeGivesWayToTheStoredGeometry()
 void TestMarvokWindow::launcherMenus()
 {
     LaunchWindow launcher;
-    QStringList menus;
+    // The menus and their entries in order, separators as "-", so that
+    // entries added later are held to their places.
+    QStringList layout;
     for (QAction* action : launcher.menuBar()->actions()) {
-        menus.append(action->text());
+        QStringList entries;
+        if (QMenu* menu = action->menu()) {
+            for (QAction* entry : menu->actions()) {
+                entries.append(entry->isSeparator() ? QStringLiteral("-") : entry->text());
+            }
+        }
+        layout.append(action->text() + ": " + entries.join(", "));
     }
-    QVERIFY(menus.contains("&File"));
-    QVERIFY(menus.contains("&Settings"));
+    QCOMPARE(layout,
+             QStringList({"&File: &Quit",
+                          "Reports: Recent Production, Batch Log, Inventory and "
+                          "Availability, Invoices, Cost of Green Coffee for Roasted Coffee",
+                          "&Settings: Databases, Roasters, Operators"}));
     QVERIFY(launcher.findChild<OperatorSwitcher*>());
 
     auto find = [&](const QString& text) -> QAction* {
