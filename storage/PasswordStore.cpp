@@ -4,9 +4,11 @@
 #include <QDebug>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QSemaphore>
 #include <QSettings>
 #include <QThread>
+#include <QTimer>
 
 #include <qt6keychain/keychain.h>
 
@@ -76,16 +78,14 @@ Outcome outcomeOf(const QKeychain::Job& job, const QString& password)
     return outcome;
 }
 
-enum class JobKind { Read, Write, Delete };
-
-// Carries a write's outcome from the keychain thread to the caller's.
-class WriteNotifier : public QObject
+Outcome failure(const QString& errorText)
 {
-    Q_OBJECT
+    Outcome failed;
+    failed.errorText = errorText;
+    return failed;
+}
 
-signals:
-    void written(bool ok, const QString& errorText);
-};
+enum class JobKind { Read, Write, Delete };
 
 // Creates, runs and disposes of one job on the keychain thread; finished is
 // called there with the job's outcome.
@@ -139,14 +139,10 @@ Outcome runJob(JobKind kind, const QString& account, const QString& password, in
         pending->done.release();
     });
     if (!started) {
-        Outcome failed;
-        failed.errorText = QStringLiteral("The credential store needs an application object");
-        return failed;
+        return failure(QStringLiteral("The credential store needs an application object"));
     }
     if (!pending->done.tryAcquire(1, timeoutMs)) {
-        Outcome failed;
-        failed.errorText = QStringLiteral("The credential store did not answer in time");
-        return failed;
+        return failure(QStringLiteral("The credential store did not answer in time"));
     }
     return pending->outcome;
 }
@@ -157,6 +153,63 @@ bool reportWrite(const Outcome& outcome, QString* errorText)
         *errorText = outcome.errorText;
     }
     return outcome.status == Status::Found;
+}
+
+// Hands a job's outcome to the caller's callback in the context's thread,
+// once: the answer or, first, the timeout. It lives until the job has
+// answered, so the keychain thread never posts to a deleted object.
+class JobNotifier : public QObject
+{
+public:
+    JobNotifier(QObject* context, Finished done)
+        : m_context(context)
+        , m_done(std::move(done))
+    {
+        moveToThread(context->thread());
+    }
+
+    void deliver(const Outcome& outcome)
+    {
+        if (m_delivered) {
+            return;
+        }
+        m_delivered = true;
+        if (m_context) {
+            m_done(outcome);
+        }
+    }
+
+private:
+    QPointer<QObject> m_context;
+    Finished m_done;
+    bool m_delivered = false;
+};
+
+// Starts a job whose outcome goes to done in context's thread; a negative
+// timeout waits for the answer however long it takes.
+void startNotifyingJob(JobKind kind, const QString& account, const QString& password,
+                       QObject* context, Finished done, int timeoutMs)
+{
+    auto* notifier = new JobNotifier(context, std::move(done));
+    const auto answer = [notifier](const Outcome& outcome) {
+        QMetaObject::invokeMethod(
+            notifier,
+            [notifier, outcome] {
+                notifier->deliver(outcome);
+                notifier->deleteLater();
+            },
+            Qt::QueuedConnection);
+    };
+    if (!startJob(kind, account, password, answer)) {
+        answer(failure(QStringLiteral("The credential store needs an application object")));
+        return;
+    }
+    if (timeoutMs >= 0) {
+        QTimer::singleShot(timeoutMs, notifier, [notifier] {
+            notifier->deliver(
+                failure(QStringLiteral("The credential store did not answer in time")));
+        });
+    }
 }
 
 } // namespace
@@ -208,27 +261,22 @@ void PasswordStore::writePassword(const QString& hostName, const QString& databa
                                   QObject* context,
                                   std::function<void(bool ok, const QString& errorText)> done)
 {
-    // The notifier stays alive until it has emitted; the connection to
-    // context is what Qt drops safely when context goes first.
-    auto* notifier = new WriteNotifier;
-    QObject::connect(notifier, &WriteNotifier::written, context, std::move(done));
-    const bool started =
-        startJob(JobKind::Write, accountName(hostName, databaseName, userName), password,
-                 [notifier](const Outcome& outcome) {
-                     emit notifier->written(outcome.status == Status::Found, outcome.errorText);
-                     notifier->deleteLater();
-                 });
-    if (!started) {
-        QMetaObject::invokeMethod(
-            notifier,
-            [notifier] {
-                emit notifier->written(false,
-                                       QStringLiteral("The credential store needs an "
-                                                      "application object"));
-                notifier->deleteLater();
-            },
-            Qt::QueuedConnection);
-    }
+    // No timeout: the store may first ask the user to unlock or create a
+    // keyring, which takes as long as the user takes.
+    startNotifyingJob(
+        JobKind::Write, accountName(hostName, databaseName, userName), password, context,
+        [done](const Outcome& outcome) {
+            done(outcome.status == Status::Found, outcome.errorText);
+        },
+        -1);
+}
+
+void PasswordStore::readPassword(const QString& hostName, const QString& databaseName,
+                                 const QString& userName, QObject* context,
+                                 std::function<void(const Outcome& outcome)> done, int timeoutMs)
+{
+    startNotifyingJob(JobKind::Read, accountName(hostName, databaseName, userName), QString(),
+                      context, std::move(done), timeoutMs);
 }
 
 bool PasswordStore::deletePassword(const QString& hostName, const QString& databaseName,
@@ -239,4 +287,15 @@ bool PasswordStore::deletePassword(const QString& hostName, const QString& datab
                        errorText);
 }
 
-#include "PasswordStore.moc"
+void PasswordStore::deletePassword(const QString& hostName, const QString& databaseName,
+                                   const QString& userName, QObject* context,
+                                   std::function<void(bool ok, const QString& errorText)> done,
+                                   int timeoutMs)
+{
+    startNotifyingJob(
+        JobKind::Delete, accountName(hostName, databaseName, userName), QString(), context,
+        [done](const Outcome& outcome) {
+            done(outcome.status == Status::Found, outcome.errorText);
+        },
+        timeoutMs);
+}

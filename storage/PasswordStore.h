@@ -18,7 +18,7 @@ class QObject;
 // thread may use). The calls below may be made from any thread that has no
 // other way into that library: the blocking ones wait on a semaphore with a
 // timeout, never in an event loop of their own, so they are safe on the
-// storage thread; the callback form returns at once and is meant for the GUI.
+// storage thread; the callback forms return at once and are meant for the GUI.
 // An application object must exist while they are used.
 class PasswordStore
 {
@@ -47,6 +47,15 @@ public:
     static Outcome readPassword(const QString& hostName, const QString& databaseName,
                                 const QString& userName, int timeoutMs = DefaultTimeoutMs);
 
+    // Read with a callback: returns at once; done(outcome) is called in
+    // context's thread when the store has answered, or with Status::Failed
+    // once timeoutMs have passed without an answer (a later answer is then
+    // dropped), and not at all when context has been destroyed by then.
+    static void readPassword(const QString& hostName, const QString& databaseName,
+                             const QString& userName, QObject* context,
+                             std::function<void(const Outcome& outcome)> done,
+                             int timeoutMs = DefaultTimeoutMs);
+
     // The password to connect with: the store's, or, when the store holds
     // none or cannot be read, the "password" key of the settings group
     // "database" (empty when that is absent as well).
@@ -69,6 +78,12 @@ public:
     // Blocking removal; removing an entry that does not exist succeeds.
     static bool deletePassword(const QString& hostName, const QString& databaseName,
                                const QString& userName, QString* errorText = nullptr,
+                               int timeoutMs = DefaultTimeoutMs);
+
+    // Removal with a callback, under the rules of the callback read.
+    static void deletePassword(const QString& hostName, const QString& databaseName,
+                               const QString& userName, QObject* context,
+                               std::function<void(bool ok, const QString& errorText)> done,
                                int timeoutMs = DefaultTimeoutMs);
 };
 
