@@ -1,17 +1,16 @@
 #include "app/DatabaseConfigWindow.h"
 
 #include "app/Application.h"
-#include "storage/PasswordStore.h"
+#include "app/ConnectionTest.h"
 
 #include <QDebug>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
-#include <QSqlDatabase>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,7 +20,6 @@ const QString HostNameKey = QStringLiteral("hostName");
 const QString DatabaseNameKey = QStringLiteral("databaseName");
 const QString UserNameKey = QStringLiteral("userName");
 const QString PasswordKey = QStringLiteral("password");
-const QString TestConnectionName = QStringLiteral("testConnection");
 
 } // namespace
 
@@ -31,6 +29,9 @@ DatabaseConfigWindow::DatabaseConfigWindow()
     , m_databaseEdit(new QLineEdit)
     , m_userEdit(new QLineEdit)
     , m_passwordEdit(new QLineEdit)
+    , m_testButton(new QPushButton(tr("Test Settings")))
+    , m_status(new QLabel)
+    , m_connectionTest(new ConnectionTest(this))
 {
     m_passwordEdit->setEchoMode(QLineEdit::Password);
     {
@@ -40,7 +41,6 @@ DatabaseConfigWindow::DatabaseConfigWindow()
         m_databaseEdit->setText(settings.value(DatabaseNameKey).toString());
         m_userEdit->setText(settings.value(UserNameKey).toString());
     }
-    fillPassword();
     // Room for a socket directory or a host name without scrolling.
     const int fieldWidth = fontMetrics().averageCharWidth() * 36;
     for (QLineEdit* edit : {m_hostEdit, m_databaseEdit, m_userEdit, m_passwordEdit}) {
@@ -53,26 +53,48 @@ DatabaseConfigWindow::DatabaseConfigWindow()
     form->addRow(tr("Database User:"), m_userEdit);
     form->addRow(tr("Password:"), m_passwordEdit);
 
-    auto* testButton = new QPushButton(tr("Test Settings"));
     auto* saveButton = new QPushButton(tr("Save Settings"));
-    connect(testButton, &QPushButton::clicked, this, &DatabaseConfigWindow::testSettings);
+    connect(m_testButton, &QPushButton::clicked, this, &DatabaseConfigWindow::testSettings);
     connect(saveButton, &QPushButton::clicked, this, &DatabaseConfigWindow::saveSettings);
+    connect(m_connectionTest, &ConnectionTest::finished, this, &DatabaseConfigWindow::testFinished);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(testButton);
+    buttons->addWidget(m_testButton);
     buttons->addWidget(saveButton);
+
+    // The server's reasons are its own text, never markup.
+    m_status->setObjectName(QStringLiteral("status"));
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setWordWrap(true);
 
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
     layout->addLayout(form);
     layout->addLayout(buttons);
+    layout->addWidget(m_status);
     setCentralWidget(central);
+
+    readPassword();
 }
 
-void DatabaseConfigWindow::fillPassword()
+void DatabaseConfigWindow::readPassword()
 {
-    const PasswordStore::Outcome stored =
-        PasswordStore::readPassword(m_hostEdit->text(), m_databaseEdit->text(), m_userEdit->text());
+    // The store may take its time, or ask the user to unlock it first; the
+    // field waits for it rather than the window.
+    m_passwordEdit->setEnabled(false);
+    m_testButton->setEnabled(false);
+    showStatus(tr("Reading the password from the credential store..."));
+    PasswordStore::readPassword(
+        m_hostEdit->text(), m_databaseEdit->text(), m_userEdit->text(), this,
+        [this](const PasswordStore::Outcome& stored) { passwordRead(stored); });
+}
+
+void DatabaseConfigWindow::passwordRead(const PasswordStore::Outcome& stored)
+{
+    m_passwordEdit->setEnabled(true);
+    m_testButton->setEnabled(!m_connectionTest->isRunning());
+    showStatus(QString());
     if (stored.status == PasswordStore::Status::Found) {
+        m_storedPasswordUnknown = false;
         m_passwordEdit->setText(stored.password);
         return;
     }
@@ -87,31 +109,30 @@ void DatabaseConfigWindow::fillPassword()
 
 void DatabaseConfigWindow::testSettings()
 {
-    {
-        QSqlDatabase database =
-            QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), TestConnectionName);
-        database.setHostName(m_hostEdit->text());
-        database.setDatabaseName(m_databaseEdit->text());
-        database.setUserName(m_userEdit->text());
-        database.setPassword(m_passwordEdit->text());
-        // The test runs in the GUI thread; an unreachable host must not
-        // freeze the window for the driver's default wait.
-        database.setConnectOptions(QStringLiteral("connect_timeout=5"));
-        if (database.open()) {
-            qDebug() << "Connection Test Passed";
-        } else {
-            qDebug() << "Connection Test Failed";
-        }
-        database.close();
+    m_testButton->setEnabled(false);
+    showStatus(tr("Testing the connection..."));
+    m_connectionTest->start(m_hostEdit->text(), m_databaseEdit->text(), m_userEdit->text(),
+                            m_passwordEdit->text());
+}
+
+void DatabaseConfigWindow::testFinished(bool passed, const QString& reason)
+{
+    m_testButton->setEnabled(m_passwordEdit->isEnabled());
+    if (passed) {
+        qDebug() << "Connection Test Passed";
+        showStatus(tr("Connection Test Passed"));
+        return;
     }
-    QSqlDatabase::removeDatabase(TestConnectionName);
+    qDebug() << "Connection Test Failed";
+    qDebug().noquote() << reason;
+    showStatus(tr("Connection Test Failed: %1").arg(reason));
 }
 
 void DatabaseConfigWindow::saveSettings()
 {
-    // When the store could not be read, the field shows a stand-in (the
-    // clear-text key or nothing); saving that untouched would overwrite or
-    // delete a password the store may well hold.
+    // When the store could not be read (or has not answered yet), the field
+    // shows a stand-in (the clear-text key or nothing); saving that
+    // untouched would overwrite or delete a password the store may well hold.
     const bool keepPassword = m_storedPasswordUnknown && !m_passwordEdit->isModified();
     const bool withoutPassword = !keepPassword && m_passwordEdit->text().isEmpty();
     {
@@ -121,11 +142,16 @@ void DatabaseConfigWindow::saveSettings()
         settings.setValue(DatabaseNameKey, m_databaseEdit->text());
         settings.setValue(UserNameKey, m_userEdit->text());
         if (withoutPassword) {
-            forgetPassword(settings);
+            // No password is wanted: a clear-text key left behind would
+            // still be used for connecting, so it goes whether or not the
+            // store answers.
+            settings.remove(PasswordKey);
         }
     }
-    if (keepPassword || withoutPassword) {
+    if (keepPassword) {
         finishSaving(this);
+    } else if (withoutPassword) {
+        forgetPassword();
     } else {
         storePassword();
     }
@@ -140,6 +166,7 @@ void DatabaseConfigWindow::storePassword()
     // it. With the application as context the save completes even when this
     // window is closed meanwhile.
     centralWidget()->setEnabled(false);
+    showStatus(tr("Storing the password in the credential store..."));
     const QPointer<DatabaseConfigWindow> window(this);
     PasswordStore::writePassword(
         m_hostEdit->text(), m_databaseEdit->text(), m_userEdit->text(), m_passwordEdit->text(),
@@ -153,6 +180,30 @@ void DatabaseConfigWindow::storePassword()
             }
             finishSaving(window);
         });
+}
+
+void DatabaseConfigWindow::forgetPassword()
+{
+    // An entry left in the store would be used instead of no password, so
+    // the reconnect waits for its removal. When the store cannot be reached,
+    // nothing can read that entry either, so there is nothing to warn about:
+    // a connection without password needs no credential store at all.
+    centralWidget()->setEnabled(false);
+    showStatus(tr("Removing the password from the credential store..."));
+    const QPointer<DatabaseConfigWindow> window(this);
+    PasswordStore::deletePassword(
+        m_hostEdit->text(), m_databaseEdit->text(), m_userEdit->text(),
+        QCoreApplication::instance(), [window](bool removed, const QString& error) {
+            if (!removed) {
+                qDebug() << "No stored database password removed:" << error;
+            }
+            finishSaving(window);
+        });
+}
+
+void DatabaseConfigWindow::showStatus(const QString& text)
+{
+    m_status->setText(text);
 }
 
 void DatabaseConfigWindow::reportUnstoredPassword(const QString& error)
@@ -175,21 +226,5 @@ void DatabaseConfigWindow::finishSaving(const QPointer<DatabaseConfigWindow>& wi
     }
     if (window) {
         window->close();
-    }
-}
-
-void DatabaseConfigWindow::forgetPassword(QSettings& settings)
-{
-    // No password is wanted: a clear-text key left behind would still be
-    // used for connecting, so it goes whether or not the store answers.
-    settings.remove(PasswordKey);
-    // An entry left in the store would be used instead of no password. When
-    // the store cannot be reached, nothing can read that entry either, so
-    // there is nothing to warn about: a connection without password needs
-    // no credential store at all.
-    QString error;
-    if (!PasswordStore::deletePassword(m_hostEdit->text(), m_databaseEdit->text(),
-                                       m_userEdit->text(), &error)) {
-        qDebug() << "No stored database password removed:" << error;
     }
 }

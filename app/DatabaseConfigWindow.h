@@ -1,15 +1,20 @@
 #ifndef DATABASECONFIGWINDOW_H
 #define DATABASECONFIGWINDOW_H
 
+#include "storage/PasswordStore.h"
 #include "widgets/MarvokWindow.h"
 
 #include <QPointer>
 
+class ConnectionTest;
+class QLabel;
 class QLineEdit;
-class QSettings;
+class QPushButton;
 
 // Edits the connection settings of the database, tries them on a short
-// connection of its own and saves them for the storage thread.
+// connection of its own and saves them for the storage thread. Nothing here
+// waits in the GUI thread: the test connection and the credential store
+// answer when they are done.
 class DatabaseConfigWindow : public MarvokWindow
 {
     Q_OBJECT
@@ -18,11 +23,14 @@ public:
     DatabaseConfigWindow();
 
 private:
-    void fillPassword();
+    void readPassword();
+    void passwordRead(const PasswordStore::Outcome& stored);
     void testSettings();
+    void testFinished(bool passed, const QString& reason);
     void saveSettings();
     void storePassword();
-    void forgetPassword(QSettings& settings);
+    void forgetPassword();
+    void showStatus(const QString& text);
     static void reportUnstoredPassword(const QString& error);
     static void finishSaving(const QPointer<DatabaseConfigWindow>& window);
 
@@ -30,8 +38,11 @@ private:
     QLineEdit* m_databaseEdit;
     QLineEdit* m_userEdit;
     QLineEdit* m_passwordEdit;
-    // The credential store did not answer when the window opened.
-    bool m_storedPasswordUnknown = false;
+    QPushButton* m_testButton;
+    QLabel* m_status;
+    ConnectionTest* m_connectionTest;
+    // Until the credential store has answered, and for good when it did not.
+    bool m_storedPasswordUnknown = true;
 };
 
 #endif

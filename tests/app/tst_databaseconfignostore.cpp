@@ -123,7 +123,7 @@ void TestDatabaseConfigNoStore::passwordComesFromTheSettingsKey()
 {
     DatabaseConfigWindow window;
     QVERIFY(passwordEdit(window));
-    QCOMPARE(passwordEdit(window)->text(), QStringLiteral("old clear text"));
+    QTRY_COMPARE(passwordEdit(window)->text(), QStringLiteral("old clear text"));
 }
 
 void TestDatabaseConfigNoStore::unstoredPasswordIsReportedAndNotWrittenInClear()
@@ -131,6 +131,7 @@ void TestDatabaseConfigNoStore::unstoredPasswordIsReportedAndNotWrittenInClear()
     auto* window = new DatabaseConfigWindow;
     window->show();
     QLineEdit* password = passwordEdit(*window);
+    QTRY_VERIFY(password->isEnabled());
     password->selectAll();
     QTest::keyClicks(password, "n3w secret");
     saveAndWait(window);
@@ -150,6 +151,7 @@ void TestDatabaseConfigNoStore::emptyPasswordDropsTheClearTextWithoutWarning()
     auto* window = new DatabaseConfigWindow;
     window->show();
     QLineEdit* password = passwordEdit(*window);
+    QTRY_VERIFY(password->isEnabled());
     password->selectAll();
     QTest::keyClick(password, Qt::Key_Backspace);
     QCOMPARE(password->text(), QString());
@@ -165,6 +167,7 @@ void TestDatabaseConfigNoStore::untouchedPasswordIsLeftAsItWas()
     // What the field shows is only a stand-in for what the store may hold.
     auto* window = new DatabaseConfigWindow;
     window->show();
+    QTRY_VERIFY(passwordEdit(*window)->isEnabled());
     saveAndWait(window);
 
     QCOMPARE(QSettings().value("database/password").toString(), QStringLiteral("old clear text"));

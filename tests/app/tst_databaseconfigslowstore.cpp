@@ -5,6 +5,7 @@
 #include "support/PrivateSecretService.h"
 #include "support/TestDatabase.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -56,6 +57,8 @@ private slots:
     void initTestCase();
     void lateAnswerIsAwaited();
     void unansweredReadLeavesTheStoredPassword();
+    void lateReadFillsTheField();
+    void removalIsAwaitedWithoutBlocking();
 
 private:
     static QList<QMessageBox*> shownMessages();
@@ -113,6 +116,7 @@ void TestDatabaseConfigSlowStore::lateAnswerIsAwaited()
     window->show();
     QLineEdit* password = passwordEdit(*window);
     QVERIFY(password);
+    QTRY_VERIFY(password->isEnabled());
     password->selectAll();
     QTest::keyClicks(password, "late s3cret");
     QPushButton* save = saveButton(*window);
@@ -158,11 +162,17 @@ void TestDatabaseConfigSlowStore::unansweredReadLeavesTheStoredPassword()
     {
         PausedStore store;
         QVERIFY(store.paused);
-        // The store does not answer while the window opens, so the field
-        // shows the clear-text stand-in.
+        // The window opens at once; the store does not answer in time, so
+        // the field then shows the clear-text stand-in.
+        QElapsedTimer opening;
+        opening.start();
         window = new DatabaseConfigWindow;
-        QCOMPARE(passwordEdit(*window)->text(), QStringLiteral("stale clear text"));
         window->show();
+        QVERIFY(opening.elapsed() < 1000);
+        QVERIFY(!passwordEdit(*window)->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(passwordEdit(*window)->isEnabled(),
+                                 PasswordStore::DefaultTimeoutMs + 5000);
+        QCOMPARE(passwordEdit(*window)->text(), QStringLiteral("stale clear text"));
         saveButton(*window)->click();
     }
     QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 20000);
@@ -172,6 +182,63 @@ void TestDatabaseConfigSlowStore::unansweredReadLeavesTheStoredPassword()
     QCOMPARE(int(stored.status), int(PasswordStore::Status::Found));
     QCOMPARE(stored.password, QStringLiteral("kept s3cret"));
     QVERIFY(shownMessages().isEmpty());
+}
+
+void TestDatabaseConfigSlowStore::lateReadFillsTheField()
+{
+    const QString host = m_database->hostName();
+    const QString name = m_database->databaseName();
+    const QString user = m_database->superUser();
+    m_database->writeSettings();
+    QVERIFY(PasswordStore::writePassword(host, name, user, "read late"));
+
+    std::unique_ptr<DatabaseConfigWindow> window;
+    {
+        PausedStore store;
+        QVERIFY(store.paused);
+        window = std::make_unique<DatabaseConfigWindow>();
+        window->show();
+        QTest::qWait(1500);
+        QVERIFY(!passwordEdit(*window)->isEnabled());
+        QCOMPARE(passwordEdit(*window)->text(), QString());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(passwordEdit(*window)->isEnabled(), 10000);
+    QCOMPARE(passwordEdit(*window)->text(), QStringLiteral("read late"));
+    QVERIFY(PasswordStore::deletePassword(host, name, user));
+}
+
+void TestDatabaseConfigSlowStore::removalIsAwaitedWithoutBlocking()
+{
+    const QString host = m_database->hostName();
+    const QString name = m_database->databaseName();
+    const QString user = m_database->superUser();
+    m_database->writeSettings();
+    QVERIFY(PasswordStore::writePassword(host, name, user, "to be removed"));
+
+    QPointer<DatabaseConfigWindow> window = new DatabaseConfigWindow;
+    window->show();
+    QLineEdit* password = passwordEdit(*window);
+    QTRY_COMPARE(password->text(), QStringLiteral("to be removed"));
+    password->selectAll();
+    QTest::keyClick(password, Qt::Key_Backspace);
+    QSignalSpy listed(application(), &Application::userListChanged);
+    {
+        PausedStore store;
+        QVERIFY(store.paused);
+        QElapsedTimer saving;
+        saving.start();
+        saveButton(*window)->click();
+        QVERIFY(saving.elapsed() < 1000);
+        QTest::qWait(1500);
+        // No reconnect while the entry may still be found.
+        QVERIFY(!window.isNull());
+        QVERIFY(!window->centralWidget()->isEnabled());
+        QCOMPARE(listed.count(), 0);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 10000);
+    QCOMPARE(int(PasswordStore::readPassword(host, name, user).status),
+             int(PasswordStore::Status::NotFound));
+    QTRY_VERIFY_WITH_TIMEOUT(listed.count() > 0, 10000);
 }
 
 MARVOK_APPLICATION_TEST_MAIN_WITH_SETUP(TestDatabaseConfigSlowStore, startSecretService)

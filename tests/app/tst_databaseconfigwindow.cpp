@@ -2,14 +2,21 @@
 #include "app/DatabaseConfigWindow.h"
 #include "storage/PasswordStore.h"
 #include "support/ApplicationTestMain.h"
+#include "support/SilentServer.h"
 #include "support/TestDatabase.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -24,7 +31,8 @@ private slots:
     void passwordFallsBackToTheSettingsKey();
     void storedPasswordIsShown();
     void testSettingsWorksTwice();
-    void failedTestIsOnlyLogged();
+    void failedTestSaysWhy();
+    void silentServerLeavesTheWindowResponsive();
     void saveStoresThePasswordAndDropsTheClearText();
     void saveWithEmptyHost();
     void clearedPasswordLeavesNoEntry();
@@ -39,6 +47,7 @@ private:
     };
     static Fields fields(DatabaseConfigWindow& window);
     static QPushButton* button(DatabaseConfigWindow& window, const QString& text);
+    static QString status(DatabaseConfigWindow& window);
     static Application* application();
 
     std::unique_ptr<TestDatabase> m_database;
@@ -67,6 +76,12 @@ QPushButton* TestDatabaseConfigWindow::button(DatabaseConfigWindow& window, cons
         }
     }
     return nullptr;
+}
+
+QString TestDatabaseConfigWindow::status(DatabaseConfigWindow& window)
+{
+    auto* label = window.findChild<QLabel*>(QStringLiteral("status"));
+    return label ? label->text() : QStringLiteral("(no status)");
 }
 
 void TestDatabaseConfigWindow::initTestCase()
@@ -107,7 +122,7 @@ void TestDatabaseConfigWindow::passwordFallsBackToTheSettingsKey()
     const Fields edits = fields(window);
     QCOMPARE(edits.host->text(), QStringLiteral("fallback.example"));
     QCOMPARE(edits.user->text(), QStringLiteral("nobody"));
-    QCOMPARE(edits.password->text(), QStringLiteral("clear text"));
+    QTRY_COMPARE(edits.password->text(), QStringLiteral("clear text"));
 }
 
 void TestDatabaseConfigWindow::storedPasswordIsShown()
@@ -124,8 +139,14 @@ void TestDatabaseConfigWindow::storedPasswordIsShown()
     settings.setValue("database/password", "stale clear text");
     settings.sync();
 
+    QElapsedTimer opening;
+    opening.start();
     DatabaseConfigWindow window;
-    QCOMPARE(fields(window).password->text(), QStringLiteral("from the store"));
+    // The field fills when the store answers, and cannot be typed into before.
+    QVERIFY(opening.elapsed() < 1000);
+    QVERIFY(!fields(window).password->isEnabled());
+    QTRY_COMPARE(fields(window).password->text(), QStringLiteral("from the store"));
+    QVERIFY(fields(window).password->isEnabled());
     PasswordStore::deletePassword(host, databaseName, "keeper");
 }
 
@@ -133,23 +154,62 @@ void TestDatabaseConfigWindow::testSettingsWorksTwice()
 {
     m_database->writeSettings();
     DatabaseConfigWindow window;
-    QTest::ignoreMessage(QtDebugMsg, "Connection Test Passed");
-    QTest::ignoreMessage(QtDebugMsg, "Connection Test Passed");
-    button(window, "Test Settings")->click();
-    button(window, "Test Settings")->click();
-    QVERIFY(!QSqlDatabase::contains("testConnection"));
+    QPushButton* test = button(window, "Test Settings");
+    QTRY_VERIFY(test->isEnabled());
+    for (int run = 0; run < 2; ++run) {
+        QTest::ignoreMessage(QtDebugMsg, "Connection Test Passed");
+        test->click();
+        QVERIFY(!test->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(status(window), QStringLiteral("Connection Test Passed"), 10000);
+        QVERIFY(test->isEnabled());
+        QTRY_VERIFY(!QSqlDatabase::contains("testConnection"));
+    }
 }
 
-void TestDatabaseConfigWindow::failedTestIsOnlyLogged()
+void TestDatabaseConfigWindow::failedTestSaysWhy()
 {
     m_database->writeSettings();
     DatabaseConfigWindow window;
     const Fields edits = fields(window);
+    QTRY_VERIFY(button(window, "Test Settings")->isEnabled());
     edits.database->setText("no_such_database_here");
     QTest::ignoreMessage(QtDebugMsg, "Connection Test Failed");
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("no_such_database_here"));
     button(window, "Test Settings")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(status(window).startsWith("Connection Test Failed: "), 10000);
+    QVERIFY(status(window).contains("\"no_such_database_here\" does not exist"));
     QCOMPARE(edits.database->text(), QStringLiteral("no_such_database_here"));
-    QVERIFY(!QSqlDatabase::contains("testConnection"));
+    QTRY_VERIFY(!QSqlDatabase::contains("testConnection"));
+}
+
+void TestDatabaseConfigWindow::silentServerLeavesTheWindowResponsive()
+{
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    SilentServer silent(QDir(directory.path()).filePath(".s.PGSQL.5432"));
+    QVERIFY(silent.isListening());
+    m_database->writeSettings();
+    DatabaseConfigWindow window;
+    QPushButton* test = button(window, "Test Settings");
+    QTRY_VERIFY(test->isEnabled());
+    fields(window).host->setText(directory.path());
+
+    QElapsedTimer clicked;
+    clicked.start();
+    test->click();
+    QVERIFY(clicked.elapsed() < 1000);
+    QCOMPARE(status(window), QStringLiteral("Testing the connection..."));
+    int ticks = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(50);
+    QTest::qWait(1500);
+    QVERIFY(ticks >= 10);
+    QCOMPARE(status(window), QStringLiteral("Testing the connection..."));
+
+    QTest::ignoreMessage(QtDebugMsg, "Connection Test Failed");
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("."));
+    QTRY_VERIFY_WITH_TIMEOUT(status(window).startsWith("Connection Test Failed: "), 20000);
 }
 
 void TestDatabaseConfigWindow::saveStoresThePasswordAndDropsTheClearText()
@@ -161,6 +221,7 @@ void TestDatabaseConfigWindow::saveStoresThePasswordAndDropsTheClearText()
     QPointer<DatabaseConfigWindow> window = new DatabaseConfigWindow;
     window->show();
     const Fields edits = fields(*window);
+    QTRY_VERIFY(edits.password->isEnabled());
     edits.host->setText(m_database->hostName());
     edits.database->setText(m_database->databaseName());
     edits.user->setText(m_database->superUser());
@@ -210,10 +271,12 @@ void TestDatabaseConfigWindow::clearedPasswordLeavesNoEntry()
     const QString user = m_database->superUser();
     QVERIFY(PasswordStore::writePassword(host, name, user, "old"));
 
-    auto* window = new DatabaseConfigWindow;
-    QCOMPARE(fields(*window).password->text(), QStringLiteral("old"));
+    QPointer<DatabaseConfigWindow> window = new DatabaseConfigWindow;
+    QTRY_COMPARE(fields(*window).password->text(), QStringLiteral("old"));
     fields(*window).password->clear();
     button(*window, "Save Settings")->click();
+    // Closed once the entry is gone, so the storage thread cannot find it.
+    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 10000);
 
     QCOMPARE(int(PasswordStore::readPassword(host, name, user).status),
              int(PasswordStore::Status::NotFound));

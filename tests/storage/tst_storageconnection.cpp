@@ -2,6 +2,7 @@
 #include "storage/RequestInfo.h"
 #include "storage/StorageInterface.h"
 #include "support/RequestWaiter.h"
+#include "support/SilentServer.h"
 #include "support/TestCluster.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"
@@ -13,10 +14,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace {
 
@@ -37,40 +34,6 @@ QList<QVariant> saveArguments()
             QStringLiteral("Anna"),
             false};
 }
-
-// A server socket that takes connections into its backlog and never
-// answers them, as a host that has stopped responding.
-class SilentServer
-{
-public:
-    explicit SilentServer(const QString& path)
-        : m_socket(::socket(AF_UNIX, SOCK_STREAM, 0))
-    {
-        sockaddr_un address = {};
-        address.sun_family = AF_UNIX;
-        const QByteArray name = QFile::encodeName(path);
-        if (m_socket < 0 || size_t(name.size()) >= sizeof(address.sun_path)) {
-            return;
-        }
-        qstrcpy(address.sun_path, name.constData());
-        m_listening = ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0
-            && ::listen(m_socket, 16) == 0;
-    }
-    ~SilentServer()
-    {
-        if (m_socket >= 0) {
-            ::close(m_socket);
-        }
-    }
-    SilentServer(const SilentServer&) = delete;
-    SilentServer& operator=(const SilentServer&) = delete;
-
-    bool isListening() const { return m_listening; }
-
-private:
-    int m_socket;
-    bool m_listening = false;
-};
 
 } // namespace
 
