@@ -5,6 +5,7 @@
 #include "roasting/GreenItemDelegate.h"
 #include "roasting/GreenSelectionModel.h"
 #include "roasting/NewBatchDataLoader.h"
+#include "roasting/RoastedItemModel.h"
 #include "roasting/Roaster.h"
 #include "storage/RequestInfo.h"
 #include "storage/RequestRelease.h"
@@ -28,18 +29,12 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int ItemName = 0;
-constexpr int ItemId = 1;
-constexpr int ItemPlan = 2;
-constexpr int ItemGreenIds = 3;
-constexpr int ItemGreenWeights = 4;
 constexpr int GreenColumns = 4;
 
 const QString SettingsGroup = QStringLiteral("NewBatchWindow");
@@ -54,22 +49,6 @@ QString intervalText(qint64 milliseconds)
         .arg(milliseconds % 1000, 3, 10, QLatin1Char('0'));
 }
 
-// The driver hands a NULL over as a typed null value, whose text would be
-// "0" for a number.
-QString text(const QVariant& value)
-{
-    return value.isNull() ? QString() : value.toString();
-}
-
-QList<QStandardItem*> itemRow(const QStringList& texts)
-{
-    QList<QStandardItem*> row;
-    for (const QString& text : texts) {
-        row.append(new QStandardItem(text));
-    }
-    return row;
-}
-
 ApplicationServices* services()
 {
     return ApplicationServices::instance();
@@ -80,7 +59,7 @@ ApplicationServices* services()
 NewBatchWindow::NewBatchWindow()
     : MarvokWindow(SettingsGroup)
     , m_itemChooser(new QComboBox)
-    , m_items(new QStandardItemModel(this))
+    , m_items(new RoastedItemModel(this))
     , m_green(new GreenSelectionModel(this))
     , m_roastedWeight(new NumericEdit)
     , m_notes(new QTextEdit)
@@ -95,7 +74,6 @@ NewBatchWindow::NewBatchWindow()
     m_approval->setChecked(true);
     buildMenus();
 
-    m_items->appendRow(itemRow({QString(), QString(), QString(), QString(), QString()}));
     m_itemChooser->setModel(m_items);
     setTitle();
     connect(m_itemChooser, &QComboBox::currentTextChanged, this, &NewBatchWindow::setTitle);
@@ -254,12 +232,7 @@ RequestInfo* NewBatchWindow::sendRequest(RequestType type, const QList<QVariant>
 
 void NewBatchWindow::newBatchDataReceived(const RequestResult& result)
 {
-    const ResultTable& items = result.tables.at(0);
-    for (int row = 0; row < items.rowCount(); ++row) {
-        m_items->appendRow(itemRow({text(items.value(row, 1)), text(items.value(row, 0)),
-                                    text(items.value(row, 2)), text(items.value(row, 3)),
-                                    text(items.value(row, 4))}));
-    }
+    m_items->appendItems(result.tables.at(0));
     m_green->updateDisplayData(result.tables.at(1));
     m_greenDelegate->updateDisplayData(result.tables.at(1));
     m_reloadButton->hide();
@@ -283,23 +256,21 @@ void NewBatchWindow::newBatchDataFailed(const RequestResult& result)
                     .arg(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
 }
 
-QString NewBatchWindow::currentItemText(int column) const
+QString NewBatchWindow::currentItemText(RoastedItemModel::Column column) const
 {
-    const QStandardItem* item = m_items->item(m_itemChooser->currentIndex(), column);
-    return item ? item->text() : QString();
+    return m_items->text(m_itemChooser->currentIndex(), column);
 }
 
 void NewBatchWindow::itemChosen(int row)
 {
-    const QStandardItem* ids = m_items->item(row, ItemGreenIds);
-    const QStandardItem* weights = m_items->item(row, ItemGreenWeights);
-    m_green->fill(sqlArrayToList(ids ? ids->text() : QString()),
-                  sqlArrayToList(weights ? weights->text() : QString()));
+    m_green->fill(sqlArrayToList(m_items->text(row, RoastedItemModel::GreenIds)),
+                  sqlArrayToList(m_items->text(row, RoastedItemModel::GreenWeights)));
 }
 
 void NewBatchWindow::loadProfile()
 {
-    RequestInfo* request = sendRequest(Request_LoadProfile, {currentItemText(ItemPlan).toInt()});
+    RequestInfo* request =
+        sendRequest(Request_LoadProfile, {currentItemText(RoastedItemModel::Plan).toInt()});
     connect(request, &RequestInfo::requestFinished, this, &NewBatchWindow::profileReceived);
     services()->storageInterface()->sendRequest(request);
 }
@@ -481,7 +452,7 @@ QString NewBatchWindow::missingInput() const
                   "waiting for it.");
     }
     bool ok = false;
-    if (currentItemText(ItemId).toLongLong(&ok) <= 0 || !ok) {
+    if (currentItemText(RoastedItemModel::Id).toLongLong(&ok) <= 0 || !ok) {
         return tr("Choose the roasted coffee.");
     }
     const QString green = m_green->missingInput();
@@ -518,7 +489,7 @@ void NewBatchWindow::saveBatch()
         arrays.at(0),
         arrays.at(1),
         m_green->totalWeight(),
-        currentItemText(ItemId),
+        currentItemText(RoastedItemModel::Id),
         m_roastedWeight->value(),
         m_notes->toPlainText(),
         m_roaster->databaseId(),

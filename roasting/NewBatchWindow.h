@@ -1,6 +1,7 @@
 #ifndef NEWBATCHWINDOW_H
 #define NEWBATCHWINDOW_H
 
+#include "roasting/RoastedItemModel.h"
 #include "storage/RequestResult.h"
 #include "storage/RequestType.h"
 #include "widgets/MarvokWindow.h"
@@ -19,7 +20,6 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QStandardItemModel;
 class QTableView;
 class QTextEdit;
 class RequestInfo;
@@ -77,12 +77,12 @@ private:
     void storeColumnWidths();
     void updateLoss();
     void showMessage(const QString& text);
-    QString currentItemText(int column) const;
+    QString currentItemText(RoastedItemModel::Column column) const;
     RequestInfo* sendRequest(RequestType type, const QList<QVariant>& arguments);
 
     QPointer<Roaster> m_roaster;
     QComboBox* m_itemChooser;
-    QStandardItemModel* m_items;
+    RoastedItemModel* m_items;
     GreenSelectionModel* m_green;
     NumericEdit* m_roastedWeight;
     QTextEdit* m_notes;
