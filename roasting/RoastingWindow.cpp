@@ -11,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QSaveFile>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -268,10 +270,12 @@ void RoastingWindow::openFile()
             MessageMilliseconds);
         return;
     }
-    if (file.open(QIODevice::ReadOnly)) {
-        m_roaster->loadBatch(&file, title);
-        file.close();
+    if (!file.open(QIODevice::ReadOnly)) {
+        reportFileFailure(tr("\"%1\" could not be opened: %2").arg(title, file.errorString()));
+        return;
     }
+    m_roaster->loadBatch(&file, title);
+    file.close();
 }
 
 void RoastingWindow::saveFile()
@@ -280,11 +284,23 @@ void RoastingWindow::saveFile()
     if (name.isEmpty()) {
         return;
     }
-    QFile file(name);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Written aside and put in place only once complete, so a failed save
+    // never leaves a cut-off profile where a good one was.
+    QSaveFile file(name);
+    if (file.open(QIODevice::WriteOnly)) {
         m_roaster->exportXml(&file);
-        file.close();
+        if (file.commit()) {
+            return;
+        }
     }
+    reportFileFailure(
+        tr("\"%1\" could not be saved: %2").arg(QFileInfo(name).fileName(), file.errorString()));
+}
+
+void RoastingWindow::reportFileFailure(const QString& message)
+{
+    qWarning().noquote() << message;
+    statusBar()->showMessage(message, MessageMilliseconds);
 }
 
 void RoastingWindow::autoScrollTable()

@@ -39,6 +39,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void reportFileFailure(const QString& message);
     void buildMenus();
     void openBatchWindow();
     QWidget* buildLowerPart();

@@ -1,3 +1,4 @@
+#include "support/FileDialogAnswer.h"
 #include "support/RoasterFixture.h"
 #include "support/TestMain.h"
 
@@ -86,19 +87,6 @@ void loadReference(Roaster* roaster, const QString& title)
 }
 
 // Answers the file dialog that opens next with a file name, as a user would.
-void chooseInNextFileDialog(const QString& path)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, path] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            dialog->selectFile(path);
-            static_cast<QDialog*>(dialog)->accept();
-            poll->deleteLater();
-        }
-    });
-    poll->start(10);
-}
-
 QList<QSplitter*> splittersOf(RoastingWindow* window)
 {
     auto* central = qobject_cast<QSplitter*>(window->centralWidget());
@@ -127,6 +115,7 @@ private slots:
     void closingKeepsTheRoasterForOtherWindows();
     void openRefusesProfilesLargerThanAnyRoast();
     void saysWhenNoBatchWindowWaits();
+    void failedSaveIsSaid();
 
 private:
     RoasterFixture m_fixture;
@@ -423,7 +412,7 @@ void RoastingWindowTest::openRefusesProfilesLargerThanAnyRoast()
     QVERIFY(profile.open(QIODevice::WriteOnly));
     profile.write(referenceProfile());
     profile.close();
-    chooseInNextFileDialog(profile.fileName());
+    answerFileDialog(profile.fileName());
     window->openFile();
     QCOMPARE(window->windowTitle(), QStringLiteral("first.xml - Marvok"));
     QCOMPARE(roaster->getReferenceBatch()->columnName(0), QStringLiteral("Bean"));
@@ -435,7 +424,7 @@ void RoastingWindowTest::openRefusesProfilesLargerThanAnyRoast()
     QVERIFY(huge.write(referenceProfile()) > 0);
     QVERIFY(huge.resize(64 * 1024 * 1024 + 1));
     huge.close();
-    chooseInNextFileDialog(huge.fileName());
+    answerFileDialog(huge.fileName());
     window->openFile();
     QCOMPARE(window->statusBar()->currentMessage(),
              QStringLiteral("\"huge.xml\" is not opened: at 64.0 MB it is larger than the 64 MB a "
@@ -467,6 +456,18 @@ void RoastingWindowTest::saysWhenNoBatchWindowWaits()
     QCOMPARE(noticeOf(window.get()), QString());
     roaster->endBatch();
     roaster->setBatchWindow(nullptr);
+}
+
+void RoastingWindowTest::failedSaveIsSaid()
+{
+    auto* roaster = new Roaster(m_fixture.key);
+    std::unique_ptr<RoastingWindow> window(new RoastingWindow(roaster));
+    // Not even root may create a file there.
+    answerFileDialog(QStringLiteral("/proc/marvok-profile.xml"));
+    window->saveFile();
+    QVERIFY(window->statusBar()->currentMessage().startsWith(
+        QStringLiteral("\"marvok-profile.xml\" could not be saved: ")));
+    QVERIFY(!QFile::exists(QStringLiteral("/proc/marvok-profile.xml")));
 }
 
 MARVOK_TEST_MAIN(RoastingWindowTest)
