@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSettings>
 #include <QTableView>
 #include <QTextEdit>
@@ -427,11 +428,18 @@ void NewBatchWindow::saveFile()
     if (fileName.isEmpty()) {
         return;
     }
-    QFile file(fileName);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        file.write(m_profile);
-        file.close();
+    // Written aside and put in place only once complete, so a failed save
+    // never leaves a cut-off profile where a good one was.
+    QSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly) && file.write(m_profile) == m_profile.size()
+        && file.commit()) {
+        showMessage(tr("The profile is saved to %1.").arg(fileName));
+        return;
     }
+    const QString failure =
+        tr("The profile could not be saved to %1: %2").arg(fileName, file.errorString());
+    qWarning().noquote() << failure;
+    showMessage(failure);
 }
 
 QString NewBatchWindow::missingInput() const

@@ -713,6 +713,13 @@ void NewBatchWindowTest::fileSaveWritesTheProfile()
     answerFileDialog(before);
     save->trigger();
     QCOMPARE(fileContents(before), makeBatch(420000, this)->serialize());
+    QCOMPARE(labelText(window, "message"), QString("The profile is saved to %1.").arg(before));
+
+    // Not even root may create a file there; the window says so.
+    answerFileDialog("/proc/marvok-profile.xml");
+    save->trigger();
+    QVERIFY(labelText(window, "message")
+                .startsWith("The profile could not be saved to /proc/marvok-profile.xml: "));
 }
 
 void NewBatchWindowTest::roastedWeightTakesArithmetic()
