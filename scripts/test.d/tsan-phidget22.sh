@@ -10,7 +10,7 @@ build="${1:-$root/build-test}/tsan-phidget22"
 jobs="${MARVOK_BUILD_JOBS:-4}"
 
 cmake -S "$root/tests/tsan-phidget22" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$build" --parallel "$jobs" >/dev/null
+cmake --build "$build" --parallel "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
 export MARVOK_TOOLS_DIR="$build/tools"

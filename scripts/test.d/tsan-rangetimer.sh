@@ -9,7 +9,7 @@ build="${1:-$root/build-test}/tsan-rangetimer"
 jobs="${MARVOK_BUILD_JOBS:-4}"
 
 cmake -S "$root/tests/tsan" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$build" --parallel "$jobs" >/dev/null
+cmake --build "$build" --parallel "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
 export TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$root/tests/tsan/qt.supp ${TSAN_OPTIONS:-}"

@@ -9,7 +9,7 @@ build="${1:-$root/build-test}/ubsan-graph"
 jobs="${MARVOK_BUILD_JOBS:-4}"
 
 cmake -S "$root/tests/ubsan-graph" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$build" --parallel "$jobs" >/dev/null
+cmake --build "$build" --parallel "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
 export UBSAN_OPTIONS="print_stacktrace=1 ${UBSAN_OPTIONS:-}"
