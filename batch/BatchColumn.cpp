@@ -82,6 +82,7 @@ void BatchColumn::setName(const QString& n)
         return;
     }
     m_name = n;
+    markRevised();
     emit nameChanged(m_name);
 }
 
@@ -100,5 +101,6 @@ void BatchColumn::setColor(const QColor& c)
         return;
     }
     m_color = c;
+    markRevised();
     emit colorChanged(m_color);
 }

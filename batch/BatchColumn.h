@@ -34,6 +34,10 @@ public:
     int columnIndex() const;
     QColor color() const;
     bool importing() const;
+    // Counts the changes to what the column holds or how it is shown, so
+    // that a view keeping a picture of the column can tell whether the
+    // picture is still current without comparing the data.
+    quint64 revision() const { return m_revision; }
 
     // Between these two, input is stored without any signal, so a bulk
     // import announces its result once at the end.
@@ -55,11 +59,15 @@ public slots:
     void setColumnIndex(int i);
     void setColor(const QColor& c);
 
+protected:
+    void markRevised() { ++m_revision; }
+
 private:
     QString m_name;
     bool m_importing = false;
     int m_columnIndex = -1;
     QColor m_color{QStringLiteral("black")};
+    quint64 m_revision = 0;
 };
 
 #endif

@@ -52,6 +52,7 @@ qint64 NoteColumn::findNote(const QString& text, qint64 time) const
 void NoteColumn::clear()
 {
     m_notes.clear();
+    markRevised();
     emit maxTimeChanged(0);
     emit notesChanged(m_notes);
 }
@@ -62,6 +63,7 @@ void NoteColumn::input(Note n)
         m_notes.removeLast();
     }
     m_notes.append(n);
+    markRevised();
     if (importing()) {
         return;
     }

@@ -23,14 +23,6 @@ qsizetype ValueColumn::lowerBound(qint64 time) const
     return low;
 }
 
-// The one place the interpolation is computed, so that the threshold search
-// sees exactly the numbers value() gives.
-static double interpolate(const Measurement& before, const Measurement& after, qint64 time)
-{
-    const double span = double(after.time - before.time);
-    return before.value + double(time - before.time) * (after.value - before.value) / span;
-}
-
 QVariant ValueColumn::value(qint64 time) const
 {
     const qsizetype index = lowerBound(time);
@@ -129,12 +121,21 @@ qint64 ValueColumn::findRisingThreshold(double threshold, qint64 time) const
 void ValueColumn::clear()
 {
     m_measurements.clear();
+    m_ordered = true;
+    ++m_generation;
+    markRevised();
     emit maxTimeChanged(0);
 }
 
 void ValueColumn::input(Measurement m)
 {
+    // Once out of order, any reading may change what lookups find.
+    if (!m_ordered || (!m_measurements.isEmpty() && m.time < m_measurements.constLast().time)) {
+        m_ordered = false;
+        ++m_generation;
+    }
     m_measurements.append(m);
+    markRevised();
     if (importing()) {
         return;
     }
@@ -152,5 +153,8 @@ void ValueColumn::importStateChanged(bool state)
 
 void ValueColumn::setType(SeriesType t)
 {
+    if (t == m_type)
+        return;
     m_type = t;
+    markRevised();
 }

@@ -25,6 +25,17 @@ public:
 
     qint64 findRisingThreshold(double threshold, qint64 time) const;
 
+    // The values value() gives at the times first, first + step, ... up to
+    // last, found in one pass over the series rather than a search for each:
+    // visit(time, value) is called for every such time that has a value.
+    template<typename Visit>
+    void sample(qint64 first, qint64 step, qint64 last, Visit&& visit) const;
+
+    // Counts the changes other than appending in time order (clearing, a
+    // reading older than the last, any reading after one), so that what was drawn of the
+    // measurements held so far can be kept and extended.
+    quint64 generation() const { return m_generation; }
+
 signals:
     void measurementReceived(Measurement m);
 
@@ -36,9 +47,54 @@ public slots:
 
 private:
     qsizetype lowerBound(qint64 time) const;
+    static double interpolate(const Measurement& before, const Measurement& after, qint64 time);
 
     QList<Measurement> m_measurements;
     SeriesType m_type = Series_Temperature;
+    quint64 m_generation = 0;
+    // Whether the times never decrease, which a walk through the series
+    // relies on; a hostile roast log can leave them out of order.
+    bool m_ordered = true;
 };
+
+// The one place the interpolation is computed, so that the threshold search
+// and the sampling see exactly the numbers value() gives.
+inline double ValueColumn::interpolate(const Measurement& before, const Measurement& after,
+                                       qint64 time)
+{
+    const double span = double(after.time - before.time);
+    return before.value + double(time - before.time) * (after.value - before.value) / span;
+}
+
+template<typename Visit>
+void ValueColumn::sample(qint64 first, qint64 step, qint64 last, Visit&& visit) const
+{
+    if (step <= 0)
+        return;
+    if (!m_ordered) {
+        for (qint64 t = first; t <= last; t += step) {
+            const QVariant value = ValueColumn::value(t);
+            if (value.isValid())
+                visit(t, value.toDouble());
+        }
+        return;
+    }
+    // value(t) is the measurement at t, or the interpolation between the
+    // last one before t and the first one after; nothing before the first
+    // measurement or after the last.
+    const Measurement* const begin = m_measurements.constData();
+    const Measurement* const end = begin + m_measurements.size();
+    const Measurement* after = begin + lowerBound(first);
+    for (qint64 t = first; t <= last; t += step) {
+        while (after != end && after->time < t)
+            ++after;
+        if (after == end)
+            return;
+        if (after->time == t)
+            visit(t, after->value);
+        else if (after != begin)
+            visit(t, interpolate(*(after - 1), *after, t));
+    }
+}
 
 #endif
