@@ -4,6 +4,7 @@
 #include "batch/BatchColumn.h"
 #include "batch/MultiBatchModel.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -11,75 +12,31 @@
 
 namespace {
 
-// More ticks than this cannot be told apart on any screen; an axis asking
-// for more draws none rather than spending the paint on them.
-constexpr qint64 maxTicks = 10000;
+// The recording line touches the columns beside its own; this many on
+// either side are drawn again when it moves.
+constexpr int stripReach = 3;
 
-// Far outside any widget, yet small enough for the raster engine's fixed-point
-// arithmetic; coordinates beyond it are clamped, which leaves the visible part
-// of a line as it was.
-constexpr double coordinateLimit = 1 << 20;
-
-qint64 tickCount(qint64 first, qint64 last, qint64 interval)
+// Around a curve's new end the pen reaches this far.
+int growthReach(double penWidth)
 {
-    if (interval <= 0 || first > last)
-        return 0;
-    const qint64 count = (last - first) / interval + 1;
-    return count > maxTicks ? 0 : count;
+    return 2 * std::max(int(penWidth), 1) + 6;
 }
 
-QString labelText(qint64 value)
+// A column of the widget for an x far outside it, without overflow.
+int columnOf(double x)
 {
-    return QStringLiteral("%1").arg(value);
-}
-
-// A position that can be drawn: finite, and clamped to what the painter
-// handles. Positions that cannot be placed report false.
-bool placeable(double& coordinate)
-{
-    if (!std::isfinite(coordinate))
-        return false;
-    coordinate = std::clamp(coordinate, -coordinateLimit, coordinateLimit);
-    return true;
+    return int(std::floor(std::clamp(x, -1.0e6, 1.0e6)));
 }
 
 } // namespace
 
-struct GraphWidget::Frame
+bool GraphWidget::PictureSource::operator==(const PictureSource& other) const
 {
-    int width = 0;
-    int height = 0;
-    int xLabelHeight = 0;
-    int left = 0;
-    int top = 0;
-    int bottom = 0;
-    int right = 0;
-    int plotWidth = 0;
-    int plotHeight = 0;
-    int duration = 0;
-    int valueMin = 0;
-    int valueMax = 0;
-    QPen initialPen;
-    QBrush initialBrush;
-    QPen seriesPen;
-
-    // The x of a batch time in ms; false when it cannot be placed.
-    bool timeToX(double milliseconds, double& x) const
-    {
-        if (duration == 0)
-            return false;
-        x = milliseconds / 1000.0 * plotWidth / duration + left;
-        return placeable(x);
-    }
-
-    bool valueToY(double value, double& y) const
-    {
-        if (valueMax == valueMin)
-            return false;
-        y = bottom - (value - valueMin) * plotHeight / (double(valueMax) - valueMin);
-        return placeable(y);
-    }
-};
+    return frame == other.frame && pixelRatio == other.pixelRatio && font == other.font
+        && paletteKey == other.paletteKey && seriesType == other.seriesType
+        && penWidth == other.penWidth && noteRadius == other.noteRadius
+        && showNotes == other.showNotes && references == other.references;
+}
 
 GraphWidget::GraphWidget(QWidget* parent)
     : QWidget(parent)
@@ -109,37 +66,37 @@ double GraphWidget::mapToGraphF(double extent, double min, double max, double va
 void GraphWidget::setDuration(int s)
 {
     m_duration = s;
-    update();
+    repaintAll();
 }
 
 void GraphWidget::setDurationInterval(int s)
 {
     m_durationInterval = s;
-    update();
+    repaintAll();
 }
 
 void GraphWidget::setValueMin(int value)
 {
     m_valueMin = value;
-    update();
+    repaintAll();
 }
 
 void GraphWidget::setValueMax(int value)
 {
     m_valueMax = value;
-    update();
+    repaintAll();
 }
 
 void GraphWidget::setValueInterval(int value)
 {
     m_valueInterval = value;
-    update();
+    repaintAll();
 }
 
 void GraphWidget::setSeriesType(SeriesType type)
 {
     m_seriesType = type;
-    update();
+    repaintAll();
 }
 
 void GraphWidget::setModel(MultiBatchModel* model)
@@ -150,27 +107,30 @@ void GraphWidget::setModel(MultiBatchModel* model)
         m_modelConnection =
             connect(model, &MultiBatchModel::dataUpdate, this, &GraphWidget::scheduleRepaint);
     }
-    update();
+    repaintAll();
 }
 
 void GraphWidget::setPenWidth(double width)
 {
     m_penWidth = width;
-    update();
+    repaintAll();
 }
 
 void GraphWidget::setRecording(bool r)
 {
+    if (r == m_recording)
+        return;
     m_recording = r;
-    update();
+    repaintRecordingLine(m_recordingTime + m_liveTranslation, !r);
 }
 
 void GraphWidget::setRecordingTime(qlonglong t)
 {
     if (t == m_recordingTime)
         return;
+    const qint64 was = m_recordingTime + m_liveTranslation;
     m_recordingTime = t;
-    update();
+    repaintRecordingLine(was, m_recording);
 }
 
 void GraphWidget::setNoteRadius(int r)
@@ -178,7 +138,7 @@ void GraphWidget::setNoteRadius(int r)
     if (r == m_noteRadius)
         return;
     m_noteRadius = r;
-    update();
+    repaintAll();
 }
 
 void GraphWidget::setShowNotes(bool show)
@@ -186,14 +146,21 @@ void GraphWidget::setShowNotes(bool show)
     if (show == m_showNotes)
         return;
     m_showNotes = show;
-    update();
+    repaintAll();
 }
 
 void GraphWidget::setLiveTranslation(qlonglong t)
 {
     if (t == m_liveTranslation)
         return;
+    const qint64 was = m_recordingTime + m_liveTranslation;
     m_liveTranslation = t;
+    repaintRecordingLine(was, m_recording);
+}
+
+void GraphWidget::repaintAll()
+{
+    m_pictureValid = false;
     update();
 }
 
@@ -203,188 +170,247 @@ void GraphWidget::scheduleRepaint()
     // repaint covers them all, and asking again costs more than the check.
     if (m_repaintPending)
         return;
-    update();
     // A hidden widget gets no paint event, but a full one when it is shown.
-    m_repaintPending = isVisible() && updatesEnabled();
+    const bool shown = isVisible() && updatesEnabled();
+    if (shown && m_pictureValid && m_model) {
+        const GraphFrame frame = currentFrame();
+        if (pictureCurrent(frame) && m_liveLook.matches(liveBatch()) && !liveNotesMayMove()) {
+            const QRect growth = liveGrowth(frame);
+            if (!growth.isEmpty() && !m_pendingGrowth.contains(growth)) {
+                m_pendingGrowth |= growth;
+                update(growth);
+            }
+            return;
+        }
+    }
+    update();
+    m_repaintPending = shown;
 }
 
-void GraphWidget::paintEvent(QPaintEvent*)
+void GraphWidget::repaintRecordingLine(qint64 oldPosition, bool wasRecording)
+{
+    if (!m_pictureValid) {
+        update();
+        return;
+    }
+    const QRect before = recordingStrip(m_frame, wasRecording, oldPosition);
+    const QRect after = recordingStrip(m_frame, m_recording, m_recordingTime + m_liveTranslation);
+    if (before == after)
+        return;
+    if (!before.isEmpty())
+        update(before);
+    if (!after.isEmpty())
+        update(after);
+}
+
+GraphFrame GraphWidget::currentFrame()
+{
+    m_axes.measure({m_duration, m_durationInterval, m_valueMin, m_valueMax, m_valueInterval},
+                   font(), this);
+    return m_axes.frame(size());
+}
+
+GraphWidget::PictureSource GraphWidget::pictureSource(const GraphFrame& frame) const
+{
+    PictureSource source;
+    source.frame = frame;
+    source.pixelRatio = devicePixelRatioF();
+    source.font = font();
+    source.paletteKey = palette().cacheKey();
+    source.seriesType = m_seriesType;
+    source.penWidth = m_penWidth;
+    source.noteRadius = m_noteRadius;
+    source.showNotes = m_showNotes;
+    if (!m_model)
+        return source;
+    const QList<Batch*> batches = m_model->batches();
+    for (qsizetype i = 1; i < batches.size(); ++i)
+        source.references.append(GraphBatchLook(batches.at(i), GraphBatchLook::Readings::Fixed));
+    return source;
+}
+
+bool GraphWidget::pictureCurrent(const GraphFrame& frame) const
+{
+    // Asked for every reading: compares in place rather than building a
+    // source to compare.
+    const PictureSource& source = m_pictureSource;
+    if (frame != source.frame || devicePixelRatioF() != source.pixelRatio || font() != source.font
+        || palette().cacheKey() != source.paletteKey || m_seriesType != source.seriesType
+        || m_penWidth != source.penWidth || m_noteRadius != source.noteRadius
+        || m_showNotes != source.showNotes || !m_model)
+        return false;
+    const QList<Batch*> batches = m_model->batches();
+    if (batches.size() - 1 != source.references.size())
+        return false;
+    for (qsizetype i = 1; i < batches.size(); ++i) {
+        if (!source.references.at(i - 1).matches(batches.at(i)))
+            return false;
+    }
+    return true;
+}
+
+const Batch* GraphWidget::liveBatch() const
+{
+    return m_model && !m_model->batches().isEmpty() ? m_model->batches().first() : nullptr;
+}
+
+bool GraphWidget::liveNotesMayMove() const
+{
+    // A note's dot sits on the first curve at the note's time, which
+    // readings up to that time still move.
+    return m_showNotes && !m_liveLook.noteTimes().isEmpty()
+        && m_liveLook.noteTimes().last() > m_liveSeriesEnd;
+}
+
+qint64 GraphWidget::liveSeriesEnd() const
+{
+    const Batch* batch = m_liveLook.batch();
+    if (!batch)
+        return 0;
+    for (int c = 0; c < batch->columns(); ++c) {
+        if (batch->columnType(c) == m_seriesType)
+            return std::min(batch->getColumn(c)->maxTime() + batch->offset(), batch->maxTime());
+    }
+    return batch->maxTime();
+}
+
+QRect GraphWidget::liveGrowth(const GraphFrame& frame) const
+{
+    const Batch* batch = m_liveLook.batch();
+    double from = 0.0;
+    double to = 0.0;
+    if (!batch || !frame.timeToX(double(batch->maxTime()), to))
+        return QRect();
+    bool any = false;
+    for (int c = 0; c < m_livePaths.size(); ++c) {
+        if (m_liveLook.columnType(c) != m_seriesType)
+            continue;
+        if (m_livePaths.at(c).complete())
+            continue;
+        const QList<QPointF>& points = m_livePaths.at(c).points();
+        double end = 0.0;
+        if (!points.isEmpty())
+            end = points.constLast().x();
+        else if (!frame.timeToX(double(m_livePaths.at(c).settled()), end))
+            continue;
+        from = any ? std::min(from, end) : end;
+        any = true;
+    }
+    if (!any)
+        return QRect();
+    const int reach = growthReach(m_penWidth);
+    const QRect columns(QPoint(columnOf(from) - reach, 0),
+                        QPoint(columnOf(to) + reach, frame.height - 1));
+    return columns & frame.plotClip();
+}
+
+QRect GraphWidget::recordingStrip(const GraphFrame& frame, bool recording, qint64 position) const
+{
+    double x = 0.0;
+    if (!recording || !frame.timeToX(double(position), x))
+        return QRect();
+    return QRect(int(x) - stripReach, 0, 2 * stripReach + 1, frame.height) & rect();
+}
+
+GraphBatchDrawer::Style GraphWidget::batchStyle()
+{
+    m_batchDrawer.setFont(font(), this);
+    return {m_seriesType, m_penWidth, m_noteRadius, m_showNotes, m_initialPen, m_initialBrush};
+}
+
+void GraphWidget::paintEvent(QPaintEvent* event)
 {
     m_repaintPending = false;
+    m_pendingGrowth = QRect();
     QPainter painter(this);
+    m_initialPen = painter.pen();
+    m_initialBrush = painter.brush();
+
+    m_frame = currentFrame();
+    const PictureSource source = pictureSource(m_frame);
+    if (!m_pictureValid || !(source == m_pictureSource)) {
+        m_pictureSource = source;
+        drawPicture(painter.font());
+    }
+    painter.drawImage(QPoint(0, 0), m_pictureImage);
     painter.setRenderHint(QPainter::Antialiasing);
+    paintRecordingStrip(painter, event->rect());
 
-    Frame frame;
-    frame.width = width();
-    frame.height = height();
-    frame.duration = m_duration;
-    frame.valueMin = m_valueMin;
-    frame.valueMax = m_valueMax;
-    frame.initialPen = painter.pen();
-    frame.initialBrush = painter.brush();
-
-    const qint64 timeTicks = tickCount(0, m_duration, m_durationInterval);
-    const qint64 valueTicks = tickCount(m_valueMin, m_valueMax, m_valueInterval);
-    const int timeFlags = Qt::AlignHCenter | Qt::AlignTop;
-    const int valueFlags = Qt::AlignRight | Qt::AlignVCenter;
-
-    for (qint64 n = 0; n < timeTicks; ++n) {
-        const qint64 t = n * m_durationInterval;
-        const QRect bounds = painter.boundingRect(QRect(), timeFlags, labelText(t / 60));
-        frame.xLabelHeight = std::max(frame.xLabelHeight, bounds.height());
+    m_liveLook = GraphBatchLook(liveBatch(), GraphBatchLook::Readings::Growing);
+    m_liveSeriesEnd = liveSeriesEnd();
+    m_liveDrawing.clear();
+    m_liveDrawing.setClipRect(m_frame.plotClip());
+    if (m_liveLook.batch()) {
+        QList<QRect> placedBoxes = m_referenceBoxes;
+        m_batchDrawer.draw(m_liveDrawing, m_frame, batchStyle(), m_liveLook.batch(), m_livePaths,
+                           placedBoxes);
+    } else {
+        m_livePaths.clear();
     }
-    int yLabelWidth = 0;
-    for (qint64 n = 0; n < valueTicks; ++n) {
-        const qint64 v = m_valueMin + n * m_valueInterval;
-        const QRect bounds = painter.boundingRect(QRect(), valueFlags, labelText(v));
-        yLabelWidth = std::max(yLabelWidth, bounds.width());
-    }
-    const int halfTop =
-        painter.boundingRect(QRect(), valueFlags, labelText(m_valueMax)).height() / 2;
-    const int lastWidth =
-        painter.boundingRect(QRect(), timeFlags, labelText(m_duration / 60)).width();
+    if (event->rect().contains(rect()))
+        m_liveDrawing.draw(painter, 0, m_liveDrawing.size());
+    else
+        m_liveDrawing.draw(painter, 0, m_liveDrawing.size(),
+                           {event->rect().left(), event->rect().right()});
+}
 
-    frame.left = yLabelWidth + 4;
-    frame.top = halfTop + 2;
-    frame.bottom = frame.height - frame.xLabelHeight - 10;
-    frame.right = (frame.width - 1) - lastWidth / 2 - yLabelWidth - 5;
-    frame.plotWidth = frame.right - frame.left;
-    frame.plotHeight = frame.bottom - frame.top;
-
-    painter.drawLine(frame.left, frame.top, frame.left, frame.bottom);
-    painter.drawLine(frame.left, frame.bottom, frame.right, frame.bottom);
-
-    for (qint64 n = 0; n < timeTicks; ++n) {
-        const qint64 t = n * m_durationInterval;
-        const int x =
-            m_duration == 0 ? frame.left : int(frame.left + t * frame.plotWidth / m_duration);
-        painter.drawLine(x, frame.bottom, x, frame.bottom + 3);
-        const QString text = labelText(t / 60);
-        QRect box = painter.boundingRect(QRect(), timeFlags, text);
-        box.moveLeft(x - box.width() / 2);
-        box.moveTop(frame.bottom + 5);
-        painter.drawText(box, timeFlags, text);
-    }
-    for (qint64 n = 0; n < valueTicks; ++n) {
-        const qint64 v = m_valueMin + n * m_valueInterval;
-        const int y = m_valueMax == m_valueMin
-            ? frame.bottom
-            : int(frame.bottom
-                  - (v - m_valueMin) * frame.plotHeight / (qint64(m_valueMax) - m_valueMin));
-        painter.drawLine(yLabelWidth + 1, y, frame.left, y);
-        const QString text = labelText(v);
-        QRect box = painter.boundingRect(QRect(), valueFlags, text);
-        box.moveRight(yLabelWidth - 2);
-        box.moveTop(y - box.height() / 2);
-        painter.drawText(box, valueFlags, text);
-    }
-
-    double recordingX = 0.0;
-    if (m_recording && frame.timeToX(double(m_recordingTime + m_liveTranslation), recordingX)) {
-        const int x = int(recordingX);
-        painter.drawLine(x, frame.top, x, frame.bottom);
-    }
-
-    frame.seriesPen = frame.initialPen;
-    frame.seriesPen.setWidth(int(m_penWidth));
-    painter.setClipRect(
-        QRect(QPoint(frame.left, frame.top), QPoint(frame.right - 1, frame.bottom - 1)));
-
-    if (!m_model)
-        return;
-    const QList<Batch*> batches = m_model->batches();
-    if (batches.isEmpty())
-        return;
-    const qint64 step = frame.plotWidth > 0 ? qint64(m_duration) * 1000 / frame.plotWidth : 0;
+void GraphWidget::drawPicture(const QFont& font)
+{
+    m_picture.clear();
+    m_axes.draw(m_picture, m_frame, m_initialPen);
+    m_axesSteps = m_picture.size();
+    m_picture.setClipRect(m_frame.plotClip());
     QList<QRect> placedBoxes;
-    for (auto it = batches.crbegin(); it != batches.crend(); ++it)
-        paintBatch(painter, frame, *it, step, placedBoxes);
+    if (m_model) {
+        const QList<Batch*> batches = m_model->batches();
+        for (qsizetype i = batches.size() - 1; i >= 1; --i) {
+            QList<GraphSeriesPath> paths;
+            m_batchDrawer.draw(m_picture, m_frame, batchStyle(), batches.at(i), paths, placedBoxes);
+        }
+    }
+    m_referenceBoxes = placedBoxes;
+
+    const qreal ratio = devicePixelRatioF();
+    m_pictureImage = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    m_pictureImage.setDevicePixelRatio(ratio);
+    m_strip = QImage();
+    QPainter painter(&m_pictureImage);
+    painter.fillRect(rect(), palette().brush(QPalette::Window));
+    painter.setFont(font);
+    painter.setLayoutDirection(layoutDirection());
+    painter.setRenderHint(QPainter::Antialiasing);
+    m_picture.draw(painter, 0, m_picture.size());
+    m_pictureValid = true;
 }
 
-void GraphWidget::paintBatch(QPainter& painter, const Frame& frame, Batch* batch, qint64 step,
-                             QList<QRect>& placedBoxes) const
+void GraphWidget::paintRecordingStrip(QPainter& painter, const QRect& exposed)
 {
-    // Sampling stays within the batch's own bounds, so each column is asked
-    // directly instead of through the batch's bound checks for every sample.
-    const qint64 offset = batch->offset();
-    const qint64 maxTime = batch->maxTime();
-    QPen pen = frame.seriesPen;
-    int seriesColumn = -1;
-    for (int i = 0; i < batch->columns(); ++i) {
-        pen.setColor(batch->color(i));
-        const SeriesType type = batch->columnType(i);
-        if (type == m_seriesType) {
-            if (seriesColumn < 0)
-                seriesColumn = i;
-            if (step > 0) {
-                BatchColumn* column = batch->getColumn(i);
-                // The points of one path; a polyline spares building a
-                // QPainterPath of them, which the painter would only turn
-                // back into the same points.
-                QList<QPointF> points;
-                points.reserve(std::max(frame.plotWidth, 0) + 2);
-                for (qint64 t = std::max<qint64>(offset, 0); t <= maxTime && t / 1000 <= m_duration;
-                     t += step) {
-                    const QVariant value = column->value(t - offset);
-                    if (!value.isValid())
-                        continue;
-                    double x = 0.0;
-                    double y = 0.0;
-                    if (!frame.timeToX(double(t), x) || !frame.valueToY(value.toDouble(), y))
-                        continue;
-                    points.append(QPointF(x, y));
-                }
-                painter.setPen(pen);
-                painter.drawPolyline(points.constData(), int(points.size()));
-            }
-        }
-        if (type == Series_Annotation && seriesColumn >= 0 && m_showNotes)
-            paintNotes(painter, frame, batch, i, seriesColumn, placedBoxes);
+    // The line lies beneath the references: where it is, the picture is
+    // drawn again in a strip with the line between axes and references.
+    const QRect strip =
+        recordingStrip(m_frame, m_recording, m_recordingTime + m_liveTranslation) & exposed;
+    if (strip.isEmpty())
+        return;
+    if (m_strip.size() != m_pictureImage.size()) {
+        m_strip = QImage(m_pictureImage.size(), QImage::Format_ARGB32_Premultiplied);
+        m_strip.setDevicePixelRatio(m_pictureImage.devicePixelRatio());
     }
-}
-
-void GraphWidget::paintNotes(QPainter& painter, const Frame& frame, Batch* batch, int noteColumn,
-                             int seriesColumn, QList<QRect>& placedBoxes) const
-{
-    const QColor color = batch->color(seriesColumn);
-    QPen dotPen = frame.initialPen;
-    dotPen.setColor(color);
-    const int textFlags = Qt::AlignCenter;
-
-    for (qint64 n : batch->noteTimes()) {
-        double x = 0.0;
-        if (!frame.timeToX(double(n), x))
-            continue;
-        const QVariant level = batch->value(n, seriesColumn);
-        double y = 0.0;
-        if (frame.valueToY(level.isValid() ? level.toDouble() : 0.0, y)) {
-            painter.setPen(dotPen);
-            painter.setBrush(color);
-            painter.drawEllipse(QPointF(x, y), m_noteRadius, m_noteRadius);
-        }
-
-        const QString text = batch->value(n, noteColumn).toString();
-        const QRect textBounds = painter.boundingRect(QRect(), textFlags, text);
-        const int w = textBounds.width();
-        const int h = textBounds.height();
-        const int left = std::max(int(x - (w + 10) / 2.0), frame.left);
-        QRect box(QPoint(left, frame.height - frame.xLabelHeight - 20 - h),
-                  QPoint(left + w + 9, frame.height - frame.xLabelHeight - 11));
-        for (auto placed = placedBoxes.cbegin(); placed != placedBoxes.cend();) {
-            if (placed->intersects(box)) {
-                box.translate(0, -box.height());
-                placed = placedBoxes.cbegin();
-            } else {
-                ++placed;
-            }
-        }
-        placedBoxes.append(box);
-
-        const QRect inner = box.adjusted(2, 2, -2, -2);
-        painter.setPen(QPen(color));
-        painter.setBrush(frame.initialBrush);
-        painter.drawRect(inner);
-        painter.setPen(frame.initialPen);
-        painter.drawText(inner, textFlags, text);
-    }
+    const GraphDrawing::Band band{strip.left(), strip.right()};
+    QPainter stripPainter(&m_strip);
+    stripPainter.fillRect(strip, palette().brush(QPalette::Window));
+    stripPainter.setFont(painter.font());
+    stripPainter.setLayoutDirection(layoutDirection());
+    stripPainter.setRenderHint(QPainter::Antialiasing);
+    m_picture.draw(stripPainter, 0, m_axesSteps, band);
+    double x = 0.0;
+    m_frame.timeToX(double(m_recordingTime + m_liveTranslation), x);
+    stripPainter.setClipping(false);
+    stripPainter.setPen(m_initialPen);
+    stripPainter.drawLine(int(x), m_frame.top, int(x), m_frame.bottom);
+    m_picture.draw(stripPainter, m_axesSteps, m_picture.size(), band);
+    stripPainter.end();
+    const qreal ratio = m_strip.devicePixelRatio();
+    const QRect source(QPoint(int(strip.left() * ratio), int(strip.top() * ratio)),
+                       QSize(int(strip.width() * ratio), int(strip.height() * ratio)));
+    painter.drawImage(strip, m_strip, source);
 }
