@@ -1,5 +1,5 @@
 // What the batch table and the graphs cost the GUI thread, shown as in a
-// roasting window: a table view and three graphs on one MultiBatchModel,
+// roasting window: its table view and three graphs on one MultiBatchModel,
 // painted on the offscreen platform.
 //   Profile load: a 30-minute reference with 8 value columns recorded every
 //   250 ms and 20 notes, read from its roast log into the reference batch.
@@ -12,6 +12,7 @@
 #include "batch/MultiBatchModel.h"
 #include "batch/NoteColumn.h"
 #include "batch/ValueColumn.h"
+#include "roasting/BatchTableView.h"
 #include "roasting/GraphModel.h"
 #include "roasting/GraphWidget.h"
 
@@ -120,7 +121,7 @@ public:
         const SeriesType types[] = {Series_Temperature, Series_RelativeTemperature, Series_Control};
         const int ranges[][3] = {{100, 500, 100}, {0, 30, 10}, {0, 100, 50}};
         auto* layout = new QHBoxLayout(&m_window);
-        auto* table = new QTableView;
+        auto* table = new BatchTableView;
         table->setModel(&model);
         table->viewport()->installEventFilter(&m_paints);
         layout->addWidget(table, 1);

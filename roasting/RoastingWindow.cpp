@@ -3,6 +3,7 @@
 #include "batch/MultiBatchModel.h"
 #include "batch/RoastLogReader.h"
 #include "batch/TemperatureUnit.h"
+#include "roasting/BatchTableView.h"
 #include "roasting/ComponentModel.h"
 #include "roasting/EmptyDisplay.h"
 #include "roasting/NewBatchWindow.h"
@@ -47,7 +48,7 @@ constexpr int MessageMilliseconds = 15000;
 RoastingWindow::RoastingWindow(Roaster* roaster)
     : MarvokWindow(QStringLiteral("RoastingWindow"))
     , m_roaster(roaster)
-    , m_table(new QTableView)
+    , m_table(new BatchTableView)
     , m_autoScrollTimer(new QTimer(this))
     , m_centralSplit(newSplitter(Qt::Vertical))
     , m_indicatorsSplit(newSplitter(Qt::Horizontal))
