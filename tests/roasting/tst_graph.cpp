@@ -1,3 +1,4 @@
+#include "support/TestBatch.h"
 #include "support/TestMain.h"
 
 #include "batch/Batch.h"
@@ -23,38 +24,6 @@ namespace {
 const QColor liveColor(255, 0, 0);
 const QColor referenceColor(0, 0, 255);
 const QColor controlColor(0, 150, 0);
-
-// A batch whose columns live as long as it does.
-class TestBatch
-{
-public:
-    ValueColumn* addSeries(const QString& name, SeriesType type, const QColor& color)
-    {
-        auto* column = new ValueColumn(name);
-        column->setParent(&batch);
-        column->setType(type);
-        column->setColor(color);
-        batch.addColumn(column);
-        return column;
-    }
-
-    NoteColumn* addNotes()
-    {
-        auto* column = new NoteColumn(QStringLiteral("Note"));
-        column->setParent(&batch);
-        batch.addColumn(column);
-        return column;
-    }
-
-    Batch batch;
-};
-
-// Readings every second from `from` to `to`, all of one value.
-void fill(ValueColumn* column, qint64 from, qint64 to, double value)
-{
-    for (qint64 t = from; t <= to; t += 1000)
-        column->input(Measurement{t, value});
-}
 
 // Where the plot lies in a widget of the given settings, from the label sizes.
 struct Plot
@@ -493,10 +462,10 @@ void GraphTest::seriesColoursOverlapAndClipping()
 
     // The live curve starts at 60 s and lies over the reference, which is
     // moved 30 s to the right, at the same level.
-    fill(bean, 60000, 300000, 250.0);
-    fill(rate, 0, 600000, 250.0);
-    fill(hot, 0, 600000, 700.0);
-    fill(old, 0, 600000, 250.0);
+    TestBatch::fill(bean, 60000, 300000, 250.0);
+    TestBatch::fill(rate, 0, 600000, 250.0);
+    TestBatch::fill(hot, 0, 600000, 700.0);
+    TestBatch::fill(old, 0, 600000, 250.0);
     reference.batch.translate(30000);
 
     GraphWidget widget;
@@ -522,8 +491,8 @@ void GraphTest::seriesColoursOverlapAndClipping()
     QVERIFY(!anywhere(image, background, controlColor));
 
     // The bottom and top of the range lie on the axes' ends.
-    fill(bean, 301000, 600000, 0.0);
-    fill(hot, 601000, 900000, 500.0);
+    TestBatch::fill(bean, 301000, 600000, 0.0);
+    TestBatch::fill(hot, 601000, 900000, 500.0);
     const QImage edges = grabOf(widget);
     QVERIFY(tinted(edges, plot.x(450000), plot.bottom - 1, background, liveColor, 0));
     QVERIFY(!tinted(edges, plot.x(450000), plot.bottom + 1, background, liveColor, 0));
@@ -547,7 +516,8 @@ void GraphTest::penWidthInWholePixels()
     QFETCH(double, lineWidth);
 
     TestBatch live;
-    fill(live.addSeries(QStringLiteral("Bean"), Series_Temperature, liveColor), 0, 600000, 300.0);
+    TestBatch::fill(live.addSeries(QStringLiteral("Bean"), Series_Temperature, liveColor), 0,
+                    600000, 300.0);
     MultiBatchModel batches;
     batches.addBatch(&live.batch);
     GraphWidget widget;
@@ -593,7 +563,7 @@ void GraphTest::noteBoxesStackAndDots()
     TestBatch live;
     ValueColumn* bean = live.addSeries(QStringLiteral("Bean"), Series_Temperature, liveColor);
     NoteColumn* notes = live.addNotes();
-    fill(bean, 0, 600000, 450.0);
+    TestBatch::fill(bean, 0, 600000, 450.0);
     const QString crack = QStringLiteral("Crack");
     const QString charge = QStringLiteral("Charge");
     notes->input(Note{1000, charge});
@@ -650,7 +620,7 @@ void GraphTest::notesHiddenOrWithoutSeries()
     TestBatch live;
     ValueColumn* bean = live.addSeries(QStringLiteral("Bean"), Series_Temperature, liveColor);
     NoteColumn* notes = live.addNotes();
-    fill(bean, 0, 100000, 300.0);
+    TestBatch::fill(bean, 0, 100000, 300.0);
     notes->input(Note{400000, QStringLiteral("Drop")});
     MultiBatchModel batches;
     batches.addBatch(&live.batch);
@@ -716,14 +686,14 @@ void GraphTest::degenerateSettings()
     TestBatch live;
     ValueColumn* bean = live.addSeries(QStringLiteral("Bean"), Series_Temperature, liveColor);
     NoteColumn* notes = live.addNotes();
-    fill(bean, 0, 600000, 250.0);
+    TestBatch::fill(bean, 0, 600000, 250.0);
     bean->input(Measurement{601000, std::numeric_limits<double>::quiet_NaN()});
     bean->input(Measurement{602000, std::numeric_limits<double>::infinity()});
     notes->input(Note{300000, QStringLiteral("Yellow")});
     notes->input(Note{300500, QStringLiteral("Yellow")});
     TestBatch reference;
-    fill(reference.addSeries(QStringLiteral("Bean"), Series_Temperature, referenceColor), 0, 600000,
-         150.0);
+    TestBatch::fill(reference.addSeries(QStringLiteral("Bean"), Series_Temperature, referenceColor),
+                    0, 600000, 150.0);
     MultiBatchModel batches;
     batches.addBatch(&live.batch);
     batches.addBatch(&reference.batch);
@@ -766,7 +736,7 @@ void GraphTest::extremeSettingsFinish()
     TestBatch live;
     ValueColumn* bean = live.addSeries(QStringLiteral("Bean"), Series_Temperature, liveColor);
     NoteColumn* notes = live.addNotes();
-    fill(bean, 0, 60000, 1e300);
+    TestBatch::fill(bean, 0, 60000, 1e300);
     bean->input(Measurement{61000, -1e300});
     notes->input(Note{30000, QStringLiteral("Far")});
     MultiBatchModel batches;
