@@ -43,9 +43,22 @@ void BatchTableView::rowsChanging(const QModelIndex& parent, int first)
 
 void BatchTableView::rowCountChange(int oldCount, int newCount)
 {
-    // What the base view does, less repainting the rows above the change.
+    // As the base view, the layout waits until the event loop comes round,
+    // so that the many rows a load adds are laid out once.
     if (newCount < oldCount)
         verticalHeader()->setUpdatesEnabled(false);
+    if (m_layoutPending)
+        return;
+    m_layoutPending = true;
+    QMetaObject::invokeMethod(this, &BatchTableView::layoutRows, Qt::QueuedConnection);
+}
+
+void BatchTableView::layoutRows()
+{
+    if (!m_layoutPending)
+        return;
+    m_layoutPending = false;
+    // What the base view does, less repainting the rows above the change.
     updateGeometries();
     if (verticalScrollMode() == QAbstractItemView::ScrollPerItem)
         verticalHeader()->setOffsetToSectionPosition(verticalScrollBar()->value());
@@ -53,18 +66,26 @@ void BatchTableView::rowCountChange(int oldCount, int newCount)
         verticalHeader()->setOffset(verticalScrollBar()->value());
     verticalHeader()->setUpdatesEnabled(true);
 
-    const int first = m_firstChangedRow < 0 ? 0 : std::min(m_firstChangedRow, newCount);
+    const int count = model() ? model()->rowCount(rootIndex()) : 0;
+    const int first = m_firstChangedRow < 0 ? 0 : std::min(m_firstChangedRow, count);
     m_firstChangedRow = -1;
     int top = 0;
-    if (first < newCount)
+    if (first < count)
         top = rowViewportPosition(first);
-    else if (newCount > 0)
-        top = rowViewportPosition(newCount - 1) + rowHeight(newCount - 1);
+    else if (count > 0)
+        top = rowViewportPosition(count - 1) + rowHeight(count - 1);
     const QRect viewportRect = viewport()->rect();
     const QRect below(QPoint(viewportRect.left(), std::max(top, viewportRect.top())),
                       viewportRect.bottomRight());
     if (!below.isEmpty())
         viewport()->update(below);
+}
+
+void BatchTableView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    // Scrolling needs the rows laid out as they are now.
+    layoutRows();
+    QTableView::scrollTo(index, hint);
 }
 
 void BatchTableView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,

@@ -18,6 +18,7 @@ public:
     explicit BatchTableView(QWidget* parent = nullptr);
 
     void setModel(QAbstractItemModel* model) override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 protected:
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
@@ -29,11 +30,13 @@ private:
     QRect cellsRect(const QModelIndex& topLeft, const QModelIndex& bottomRight) const;
     void rowsChanging(const QModelIndex& parent, int first);
     void rowCountChange(int oldCount, int newCount);
+    void layoutRows();
 
     QMetaObject::Connection m_insertConnection;
     QMetaObject::Connection m_removeConnection;
     // The first row added or removed since the rows were last laid out.
     int m_firstChangedRow = -1;
+    bool m_layoutPending = false;
 };
 
 #endif
