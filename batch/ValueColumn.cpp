@@ -23,6 +23,43 @@ qsizetype ValueColumn::lowerBound(qint64 time) const
     return low;
 }
 
+ValueColumn::Walk::Walk(const ValueColumn& column)
+    : m_column(column)
+    , m_begin(column.m_measurements.constData())
+    , m_end(m_begin + column.m_measurements.size())
+{
+}
+
+bool ValueColumn::Walk::at(qint64 time, double& value)
+{
+    // Walking relies on times in order; a column out of order is asked.
+    if (!m_column.m_ordered) {
+        const QVariant found = m_column.ValueColumn::value(time);
+        value = found.toDouble();
+        return found.isValid();
+    }
+    // value(t) is the reading at t, or the interpolation between the last
+    // one before t and the first one after; nothing before the first
+    // reading or after the last.
+    if (!m_started) {
+        m_after = m_begin + m_column.lowerBound(time);
+        m_started = true;
+    }
+    while (m_after != m_end && m_after->time < time)
+        ++m_after;
+    m_beyondEnd = m_after == m_end;
+    if (m_beyondEnd)
+        return false;
+    if (m_after->time == time) {
+        value = m_after->value;
+        return true;
+    }
+    if (m_after == m_begin)
+        return false;
+    value = interpolate(*(m_after - 1), *m_after, time);
+    return true;
+}
+
 QVariant ValueColumn::value(qint64 time) const
 {
     const qsizetype index = lowerBound(time);

@@ -25,6 +25,28 @@ public:
 
     qint64 findRisingThreshold(double threshold, qint64 time) const;
 
+    // What value() gives at times that never decrease, found walking
+    // forward through the series rather than searching it for each.
+    class Walk
+    {
+    public:
+        explicit Walk(const ValueColumn& column);
+        // False where value() has none.
+        bool at(qint64 time, double& value);
+        // Whether the last time asked lay after the last reading, as every
+        // later one will (never said of a column out of order).
+        bool beyondEnd() const { return m_beyondEnd; }
+
+    private:
+        const ValueColumn& m_column;
+        const Measurement* m_begin = nullptr;
+        const Measurement* m_end = nullptr;
+        // The first reading not before the last time asked.
+        const Measurement* m_after = nullptr;
+        bool m_started = false;
+        bool m_beyondEnd = false;
+    };
+
     // The values value() gives at the times first, first + step, ... up to
     // last, found in one pass over the series rather than a search for each:
     // visit(time, value) is called for every such time that has a value.
@@ -71,29 +93,13 @@ void ValueColumn::sample(qint64 first, qint64 step, qint64 last, Visit&& visit) 
 {
     if (step <= 0)
         return;
-    if (!m_ordered) {
-        for (qint64 t = first; t <= last; t += step) {
-            const QVariant value = ValueColumn::value(t);
-            if (value.isValid())
-                visit(t, value.toDouble());
-        }
-        return;
-    }
-    // value(t) is the measurement at t, or the interpolation between the
-    // last one before t and the first one after; nothing before the first
-    // measurement or after the last.
-    const Measurement* const begin = m_measurements.constData();
-    const Measurement* const end = begin + m_measurements.size();
-    const Measurement* after = begin + lowerBound(first);
+    Walk walk(*this);
+    double value = 0.0;
     for (qint64 t = first; t <= last; t += step) {
-        while (after != end && after->time < t)
-            ++after;
-        if (after == end)
+        if (walk.at(t, value))
+            visit(t, value);
+        else if (walk.beyondEnd())
             return;
-        if (after->time == t)
-            visit(t, after->value);
-        else if (after != begin)
-            visit(t, interpolate(*(after - 1), *after, t));
     }
 }
 
