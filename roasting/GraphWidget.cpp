@@ -4,6 +4,7 @@
 #include "batch/BatchColumn.h"
 #include "batch/MultiBatchModel.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -332,9 +333,15 @@ void GraphWidget::paintEvent(QPaintEvent* event)
         m_pictureSource = source;
         drawPicture(painter.font());
     }
-    painter.drawImage(QPoint(0, 0), m_pictureImage);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintRecordingStrip(painter, event->rect());
+    if (painter.paintEngine()->type() == QPaintEngine::Raster) {
+        painter.drawImage(QPoint(0, 0), m_pictureImage);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintRecordingStrip(painter, event->rect());
+    } else {
+        // A printer or a vector format gets the lines, not their pixels.
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawPictureSteps(painter, nullptr);
+    }
 
     m_liveLook = GraphBatchLook(liveBatch(), GraphBatchLook::Readings::Growing);
     m_liveSeriesEnd = liveSeriesEnd();
@@ -383,6 +390,24 @@ void GraphWidget::drawPicture(const QFont& font)
     m_pictureValid = true;
 }
 
+void GraphWidget::drawPictureSteps(QPainter& painter, const GraphDrawing::Band* band) const
+{
+    const auto draw = [&](qsizetype from, qsizetype to) {
+        if (band)
+            m_picture.draw(painter, from, to, *band);
+        else
+            m_picture.draw(painter, from, to);
+    };
+    draw(0, m_axesSteps);
+    double x = 0.0;
+    if (m_recording && m_frame.timeToX(double(m_recordingTime + m_liveTranslation), x)) {
+        painter.setClipping(false);
+        painter.setPen(m_initialPen);
+        painter.drawLine(int(x), m_frame.top, int(x), m_frame.bottom);
+    }
+    draw(m_axesSteps, m_picture.size());
+}
+
 void GraphWidget::paintRecordingStrip(QPainter& painter, const QRect& exposed)
 {
     // The line lies beneath the references: where it is, the picture is
@@ -401,13 +426,7 @@ void GraphWidget::paintRecordingStrip(QPainter& painter, const QRect& exposed)
     stripPainter.setFont(painter.font());
     stripPainter.setLayoutDirection(layoutDirection());
     stripPainter.setRenderHint(QPainter::Antialiasing);
-    m_picture.draw(stripPainter, 0, m_axesSteps, band);
-    double x = 0.0;
-    m_frame.timeToX(double(m_recordingTime + m_liveTranslation), x);
-    stripPainter.setClipping(false);
-    stripPainter.setPen(m_initialPen);
-    stripPainter.drawLine(int(x), m_frame.top, int(x), m_frame.bottom);
-    m_picture.draw(stripPainter, m_axesSteps, m_picture.size(), band);
+    drawPictureSteps(stripPainter, &band);
     stripPainter.end();
     const qreal ratio = m_strip.devicePixelRatio();
     const QRect source(QPoint(int(strip.left() * ratio), int(strip.top() * ratio)),

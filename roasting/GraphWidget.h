@@ -102,6 +102,9 @@ private:
     QRect recordingStrip(const GraphFrame& frame, bool recording, qint64 position) const;
 
     void drawPicture(const QFont& font);
+    // The kept picture drawn from its steps, with the recording line
+    // between the axes and the references; only within band if given.
+    void drawPictureSteps(QPainter& painter, const GraphDrawing::Band* band) const;
     void paintRecordingStrip(QPainter& painter, const QRect& exposed);
     GraphBatchDrawer::Style batchStyle();
 

@@ -4,8 +4,12 @@
 #include "batch/MultiBatchModel.h"
 #include "roasting/GraphWidget.h"
 
+#include <QBuffer>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QPicture>
 #include <QScreen>
+#include <QSvgGenerator>
 
 #include <cmath>
 #include <memory>
@@ -153,6 +157,7 @@ private slots:
     void keptPictureFollowsChanges_data();
     void keptPictureFollowsChanges();
     void repaintsOfATickLeaveWhatAWholePaintShows();
+    void vectorDevicesGetTheLines();
 };
 
 void GraphRepaintTest::keptPictureFollowsChanges_data()
@@ -293,6 +298,35 @@ void GraphRepaintTest::repaintsOfATickLeaveWhatAWholePaintShows()
             QVERIFY2(rect.width() < widget.width() / 8, qPrintable(QString::number(rect.width())));
     }
     QCOMPARE(whole, 1);
+}
+
+void GraphRepaintTest::vectorDevicesGetTheLines()
+{
+    // Recorded for a printer or a vector format, the graph is the lines it
+    // draws, which drawn again make the picture the screen shows.
+    Scene scene;
+    GraphWidget widget;
+    widget.setModel(&scene.batches);
+    apply(widget, Settings());
+    const QImage screen = grabbed(widget);
+
+    QPicture recorded;
+    widget.render(&recorded);
+    QImage replayed(screen.size(), QImage::Format_ARGB32_Premultiplied);
+    replayed.fill(widget.palette().color(QPalette::Window));
+    QPainter painter(&replayed);
+    painter.drawPicture(0, 0, recorded);
+    painter.end();
+    QCOMPARE(replayed, screen);
+
+    QBuffer svg;
+    svg.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&svg);
+    generator.setSize(widget.size());
+    widget.render(&generator);
+    QVERIFY(svg.data().contains("<polyline"));
+    QVERIFY(!svg.data().contains("<image"));
 }
 
 MARVOK_TEST_MAIN(GraphRepaintTest)
