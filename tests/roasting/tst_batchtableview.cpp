@@ -45,6 +45,20 @@ struct Table
         rate->input(Measurement{t, 10.0 + t / 10000.0});
     }
 
+    // Readings every 250 ms up to `until`, then the table shown, and its
+    // repaints recorded from then on.
+    bool showRecorded(qint64 until)
+    {
+        for (qint64 t = 0; t <= until; t += 250)
+            record(t);
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view))
+            return false;
+        QCoreApplication::processEvents();
+        view.viewport()->installEventFilter(&paints);
+        return true;
+    }
+
     // The viewport as the window shows it, and as a whole repaint draws it.
     bool shownAsWhole()
     {
@@ -85,12 +99,7 @@ private slots:
 void BatchTableViewTest::readingsRepaintTheRowsTheyChange()
 {
     Table table;
-    for (qint64 t = 0; t <= 10000; t += 250)
-        table.record(t);
-    table.view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
-    QCoreApplication::processEvents();
-    table.view.viewport()->installEventFilter(&table.paints);
+    QVERIFY(table.showRecorded(10000));
 
     for (qint64 t = 10250; t <= 15000; t += 250) {
         const int lastRow = table.model.rowCount() - 1;
@@ -113,12 +122,7 @@ void BatchTableViewTest::readingsRepaintTheRowsTheyChange()
 void BatchTableViewTest::rowsAddedInBetweenRepaintFromThereOn()
 {
     Table table;
-    for (qint64 t = 0; t <= 20000; t += 250)
-        table.record(t);
-    table.view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&table.view));
-    QCoreApplication::processEvents();
-    table.view.viewport()->installEventFilter(&table.paints);
+    QVERIFY(table.showRecorded(20000));
 
     // A note between two rows of the grid adds a row there.
     const int rowsBefore = table.model.rowCount();
