@@ -25,6 +25,10 @@ public:
 
     qint64 findRisingThreshold(double threshold, qint64 time) const;
 
+    // Makes room for this many readings in all, for a bulk import that
+    // knows roughly how many come.
+    void reserve(qsizetype count) { m_measurements.reserve(count); }
+
     // What value() gives at times that never decrease, found walking
     // forward through the series rather than searching it for each.
     class Walk
