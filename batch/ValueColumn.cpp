@@ -24,7 +24,7 @@ qsizetype ValueColumn::lowerBound(qint64 time) const
 }
 
 ValueColumn::Walk::Walk(const ValueColumn& column)
-    : m_column(column)
+    : m_column(&column)
     , m_begin(column.m_measurements.constData())
     , m_end(m_begin + column.m_measurements.size())
 {
@@ -33,8 +33,8 @@ ValueColumn::Walk::Walk(const ValueColumn& column)
 bool ValueColumn::Walk::at(qint64 time, double& value)
 {
     // Walking relies on times in order; a column out of order is asked.
-    if (!m_column.m_ordered) {
-        const QVariant found = m_column.ValueColumn::value(time);
+    if (!m_column->m_ordered) {
+        const QVariant found = m_column->ValueColumn::value(time);
         value = found.toDouble();
         return found.isValid();
     }
@@ -42,7 +42,7 @@ bool ValueColumn::Walk::at(qint64 time, double& value)
     // one before t and the first one after; nothing before the first
     // reading or after the last.
     if (!m_started) {
-        m_after = m_begin + m_column.lowerBound(time);
+        m_after = m_begin + m_column->lowerBound(time);
         m_started = true;
     }
     while (m_after != m_end && m_after->time < time)

@@ -42,7 +42,7 @@ public:
         bool beyondEnd() const { return m_beyondEnd; }
 
     private:
-        const ValueColumn& m_column;
+        const ValueColumn* m_column;
         const Measurement* m_begin = nullptr;
         const Measurement* m_end = nullptr;
         // The first reading not before the last time asked.
