@@ -3,6 +3,7 @@
 #include "batch/Batch.h"
 #include "batch/NoteColumn.h"
 #include "batch/RoastLogBounds.h"
+#include "batch/RoastLogTupleScanner.h"
 #include "batch/ValueColumn.h"
 
 #include <QByteArray>
@@ -61,9 +62,9 @@ RoastLogReader::RoastLogReader(Batch* batch)
 {
 }
 
-qint64 RoastLogReader::parseTime(const QString& text)
+qint64 RoastLogReader::parseTime(QStringView text)
 {
-    const QStringView view = QStringView(text).trimmed();
+    const QStringView view = text.trimmed();
     const qsizetype colon = view.indexOf(QLatin1Char(':'));
     const qsizetype point = view.indexOf(QLatin1Char('.'), colon + 1);
     if (colon < 0 || point < 0) {
@@ -107,12 +108,12 @@ bool RoastLogReader::read(QIODevice* device)
                  qlonglong(bounds.length), bounds.fault);
     }
     QXmlStreamReader xml(QByteArray::fromRawData(document.constData(), bounds.length));
-    const bool complete = readDocument(xml);
+    const bool complete = readDocument(xml, QByteArrayView(document).first(bounds.length));
     logLeftOut();
     return complete;
 }
 
-bool RoastLogReader::readDocument(QXmlStreamReader& xml)
+bool RoastLogReader::readDocument(QXmlStreamReader& xml, QByteArrayView document)
 {
     while (xml.readNext() != QXmlStreamReader::DTD) {
         if (xml.hasError() || xml.atEnd()) {
@@ -136,9 +137,18 @@ bool RoastLogReader::readDocument(QXmlStreamReader& xml)
     m_batch->addColumn(m_notes);
     // Each note announced on its own makes the batch gather the times of
     // all notes so far again, so the notes are announced once, at the end.
+    // So is every reading, which would otherwise have every view follow the
+    // batch through each one.
+    const QList<ValueColumn*> columns = m_series.values();
+    for (ValueColumn* column : columns) {
+        column->beginImport();
+    }
     m_notes->beginImport();
-    const bool complete = readTuples(xml);
+    const bool complete = scanTuples(xml, document) || readTuples(xml);
     m_notes->endImport();
+    for (ValueColumn* column : columns) {
+        column->endImport();
+    }
     return complete;
 }
 
@@ -189,6 +199,34 @@ void RoastLogReader::declare(const QString& name, bool control)
     }
     m_series.insert(name, column);
     m_batch->addColumn(column);
+}
+
+bool RoastLogReader::scanTuples(const QXmlStreamReader& xml, QByteArrayView document)
+{
+    const qsizetype start = RoastLogTupleScanner::tuplesStart(xml, document);
+    if (start < 0) {
+        return false;
+    }
+    RoastLogTupleScanner scanner(document.sliced(start), m_series, maximumNotes - m_notesRead);
+    if (!scanner.scan()) {
+        return false;
+    }
+    for (RoastLogTupleScanner::Series& series : scanner.series()) {
+        if (series.relative) {
+            series.column->setType(Series_RelativeTemperature);
+        }
+        series.column->reserve(series.values.size());
+        for (const Measurement& measurement : std::as_const(series.values)) {
+            series.column->input(measurement);
+        }
+    }
+    for (const Note& note : std::as_const(scanner.notes())) {
+        m_notes->input(note);
+    }
+    m_notesRead += int(scanner.notes().size());
+    m_notesLeftOut += scanner.notesLeftOut();
+    m_notes->input(Note{scanner.lastTime(), QStringLiteral("End")});
+    return true;
 }
 
 bool RoastLogReader::readTuples(QXmlStreamReader& xml)

@@ -1,6 +1,7 @@
 #ifndef ROASTLOGREADER_H
 #define ROASTLOGREADER_H
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 
@@ -32,16 +33,19 @@ public:
 
     // Reads "minutes:seconds.milliseconds" as written by the writer; -1 when
     // the text is not in that form or lies beyond maximumTime.
-    static qint64 parseTime(const QString& text);
+    static qint64 parseTime(QStringView text);
 
     // Reads a value text as QString::toDouble does, with what is not a
     // finite number read as 0.
     static double parseValue(const QString& text);
 
 private:
-    bool readDocument(QXmlStreamReader& xml);
+    bool readDocument(QXmlStreamReader& xml, QByteArrayView document);
     bool readDeclarations(QXmlStreamReader& xml);
     bool readTuples(QXmlStreamReader& xml);
+    // Reads the tuples straight from the document's bytes where they are in
+    // the writer's form; false, having read nothing, where they are not.
+    bool scanTuples(const QXmlStreamReader& xml, QByteArrayView document);
     void declare(const QString& name, bool control);
     void logLeftOut() const;
 
