@@ -6,10 +6,14 @@
 
 #include "GeneratedInput.h"
 #include "batch/Batch.h"
+#include "batch/NoteColumn.h"
+#include "batch/RoastLogBounds.h"
+#include "batch/RoastLogTupleScanner.h"
 #include "batch/ValueColumn.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QXmlStreamReader>
 
 #include <cstddef>
 #include <cstdint>
@@ -57,6 +61,48 @@ void load(Batch& batch, const QByteArray& bytes)
     buffer.open(QIODevice::ReadOnly);
     batch.loadBatch(&buffer);
 }
+
+// Where the reader hands the tuples to the scanner, as the reader finds
+// it; -1 where it keeps them to the general reader.
+qsizetype scannedTuplesStart(const QByteArray& document)
+{
+    const QByteArray kept = document.first(RoastLogBounds::check(document).length);
+    QXmlStreamReader xml(kept);
+    while (xml.readNext() != QXmlStreamReader::DTD) {
+        if (xml.hasError() || xml.atEnd()) {
+            return -1;
+        }
+    }
+    if (xml.dtdName() == QLatin1String("roastlog")) {
+        return -1;
+    }
+    while (xml.name() != QLatin1String("roast")) {
+        xml.readNext();
+        if (xml.hasError() || xml.atEnd()) {
+            return -1;
+        }
+    }
+    return RoastLogTupleScanner::tuplesStart(xml, kept);
+}
+
+// Everything a batch holds, to the bit.
+QByteArray contents(const Batch& batch)
+{
+    QByteArray all;
+    for (int index = 0; index < batch.columns(); ++index) {
+        const BatchColumn* column = batch.getColumn(index);
+        all += column->name().toUtf8() + '\0' + QByteArray::number(int(column->type()));
+        if (const auto* values = qobject_cast<const ValueColumn*>(column)) {
+            const QList<Measurement> measurements = values->measurements();
+            all.append(reinterpret_cast<const char*>(measurements.constData()),
+                       measurements.size() * qsizetype(sizeof(Measurement)));
+        }
+        for (const Note& note : column->notes()) {
+            all += QByteArray::number(note.time) + '\0' + note.text.toUtf8() + '\0';
+        }
+    }
+    return all;
+}
 }
 
 // The reader logs every document it stops early, which most inputs are.
@@ -68,10 +114,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const QByteArray document =
+        generatedDocument(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     Batch batch;
-    load(batch,
-         generatedDocument(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size))));
+    load(batch, document);
     search(batch);
+    // Tuples the scanner read must read alike through the general reader,
+    // which a comment where they start leaves them to.
+    const qsizetype start = scannedTuplesStart(document);
+    if (start >= 0) {
+        Batch general;
+        load(general, QByteArray(document).insert(start, "<!---->"));
+        if (contents(general) != contents(batch)) {
+            __builtin_trap();
+        }
+    }
     if (batch.untranslatedMaxTime() > longestWrittenBatch) {
         return 0;
     }
