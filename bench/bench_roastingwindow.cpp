@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -34,9 +35,9 @@ const int readingsPerTick = 3;
 
 // A roaster as the configuration window leaves it: bean and environment
 // probes with rates, a gas input, a button and one range timer. Its own tick
-// is the slowest a roaster may have, once a second, and adds only a handful
-// of readings to a run; the benchmark ticks instead, at batch times it
-// chooses.
+// is stopped (a reading at the real time would fall before the batch times
+// the benchmark chooses and put the batch out of order); the benchmark ticks
+// instead.
 void writeRoaster()
 {
     const QString group = RoasterSettings::roasterGroup(roasterKey) + QLatin1Char('/');
@@ -112,6 +113,7 @@ public:
         : m_roaster(new Roaster(roasterKey))
         , m_window(new RoastingWindow(m_roaster))
     {
+        m_roaster->findChild<QTimer*>(QStringLiteral("measurementTimer"))->stop();
         m_window->resize(1600, 1000);
         m_window->show();
         QByteArray profile = referenceProfile();

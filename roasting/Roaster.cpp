@@ -76,7 +76,9 @@ Roaster::Roaster(const QString& key)
     m_databaseId = roasterSettings.databaseId;
     buildGraphs();
 
-    m_measurementTimer = own(new QTimer);
+    // A child by name, so that a benchmark can stop it and tick on its own.
+    m_measurementTimer = own(new QTimer(this));
+    m_measurementTimer->setObjectName(QStringLiteral("measurementTimer"));
     m_measurementTimer->setInterval(roasterSettings.measurementInterval);
     connect(m_measurementTimer, &QTimer::timeout, this, &Roaster::measurementTick);
 
