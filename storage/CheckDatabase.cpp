@@ -153,6 +153,21 @@ const char* const sampleRoastingStep[] = {
     R"sql(CREATE TABLE IF NOT EXISTS coffee_sample_items(arrival timestamp without time zone, vendor text, attribute_ids bigint[], attribute_values text[], item_id bigint) INHERITS (items))sql",
     R"sql(INSERT INTO MarvokFeatures (feature, enabled, version) VALUES('sample-roasting', TRUE, 1))sql",
 };
+// Indexes for the reports' statements, which look up names and batches
+// by id once per row: the children of items inherit no index from it,
+// and nothing indexes the batches by roasted item. Names go into the id
+// indexes so that a lookup is answered from the index alone. A feature of
+// its own, after the sample tables, so the base versions keep their
+// meaning.
+const char* const reportIndexStep[] = {
+    R"sql(CREATE INDEX IF NOT EXISTS item_names_by_id ON items USING btree (id, name))sql",
+    R"sql(CREATE INDEX IF NOT EXISTS coffee_names_by_id ON coffees USING btree (id, name))sql",
+    R"sql(CREATE INDEX IF NOT EXISTS decaf_coffee_names_by_id ON decaf_coffees USING btree (id, name))sql",
+    R"sql(CREATE INDEX IF NOT EXISTS coffee_sample_item_names_by_id ON coffee_sample_items USING btree (id, name))sql",
+    R"sql(CREATE INDEX IF NOT EXISTS roasting_log_roasted_id ON roasting_log USING btree (roasted_id))sql",
+    R"sql(INSERT INTO MarvokFeatures (feature, enabled, version) VALUES('report-indexes', TRUE, 1))sql",
+};
+
 struct Step
 {
     const char* const* begin;
@@ -210,5 +225,11 @@ void CheckDatabase::usePsqlConnection(QSqlDatabase& database)
         "SELECT feature, enabled, version FROM MarvokFeatures WHERE feature = 'sample-roasting'");
     if (sampleVersion < 1) {
         run(query, {std::begin(sampleRoastingStep), std::end(sampleRoastingStep)});
+    }
+    const int indexVersion = storedVersion(
+        query,
+        "SELECT feature, enabled, version FROM MarvokFeatures WHERE feature = 'report-indexes'");
+    if (indexVersion < 1) {
+        run(query, {std::begin(reportIndexStep), std::end(reportIndexStep)});
     }
 }

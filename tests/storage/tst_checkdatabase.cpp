@@ -23,6 +23,7 @@ private slots:
     void upgrades();
     void versionTwoGainsLaterObjects();
     void missingSampleRowRunsSampleStepOnly();
+    void olderDatabasesGainTheReportIndexes();
     void stockBookkeeping();
     void runsOnEveryConnect();
     void upToDateConnectRunsOnlyTheCheck();
@@ -94,7 +95,7 @@ void CheckDatabaseTest::emptyDatabaseIsBuilt()
     QCOMPARE(
         names(QStringLiteral(
             "SELECT feature || ' ' || enabled || ' ' || version FROM marvokfeatures ORDER BY feature")),
-        (QStringList{"base-features true 8", "sample-roasting true 1"}));
+        (QStringList{"base-features true 8", "report-indexes true 1", "sample-roasting true 1"}));
 
     QStringList tables = {"certifications",
                           "coffee_sample_items",
@@ -222,6 +223,9 @@ void CheckDatabaseTest::upgrades_data()
     QTest::newRow("sample version 0")
         << QStringLiteral("UPDATE marvokfeatures SET version = 0 WHERE feature = 'sample-roasting'")
         << QStringList{"sample-roasting 0"};
+    QTest::newRow("no report index row")
+        << QStringLiteral("DELETE FROM marvokfeatures WHERE feature = 'report-indexes'")
+        << QStringList{"report-indexes 1"};
 }
 
 void CheckDatabaseTest::upgrades()
@@ -289,6 +293,32 @@ void CheckDatabaseTest::missingSampleRowRunsSampleStepOnly()
                      "'item_attributes')"))
                  .toInt(),
              2);
+}
+
+void CheckDatabaseTest::olderDatabasesGainTheReportIndexes()
+{
+    const QString indexes = QStringLiteral(
+        "SELECT indexdef FROM pg_indexes WHERE indexname IN ('item_names_by_id', "
+        "'coffee_names_by_id', 'decaf_coffee_names_by_id', 'coffee_sample_item_names_by_id', "
+        "'roasting_log_roasted_id') ORDER BY indexname");
+    const QStringList expected{
+        "CREATE INDEX coffee_names_by_id ON public.coffees USING btree (id, name)",
+        "CREATE INDEX coffee_sample_item_names_by_id ON public.coffee_sample_items USING btree "
+        "(id, name)",
+        "CREATE INDEX decaf_coffee_names_by_id ON public.decaf_coffees USING btree (id, name)",
+        "CREATE INDEX item_names_by_id ON public.items USING btree (id, name)",
+        "CREATE INDEX roasting_log_roasted_id ON public.roasting_log USING btree (roasted_id)"};
+    QVERIFY(check());
+    QCOMPARE(names(indexes), expected);
+    // A database of an earlier version of the application.
+    for (const char* statement :
+         {"DROP INDEX item_names_by_id, coffee_names_by_id, decaf_coffee_names_by_id, "
+          "coffee_sample_item_names_by_id, roasting_log_roasted_id",
+          "DELETE FROM marvokfeatures WHERE feature = 'report-indexes'"}) {
+        QVERIFY2(m_database->exec(QLatin1String(statement)), qPrintable(m_database->errorString()));
+    }
+    QVERIFY(check());
+    QCOMPARE(names(indexes), expected);
 }
 
 void CheckDatabaseTest::stockBookkeeping()
@@ -405,7 +435,8 @@ void CheckDatabaseTest::upToDateConnectRunsOnlyTheCheck()
         "SET client_min_messages = warning",
         "CREATE TABLE IF NOT EXISTS MarvokFeatures (feature TEXT PRIMARY KEY, enabled boolean, version bigint)",
         "SELECT feature, enabled, version FROM MarvokFeatures WHERE feature = 'base-features'",
-        "SELECT feature, enabled, version FROM MarvokFeatures WHERE feature = 'sample-roasting'"};
+        "SELECT feature, enabled, version FROM MarvokFeatures WHERE feature = 'sample-roasting'",
+        "SELECT feature, enabled, version FROM MarvokFeatures WHERE feature = 'report-indexes'"};
     QCOMPARE(statements, once + once);
 }
 
