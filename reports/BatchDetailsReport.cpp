@@ -44,7 +44,7 @@ BatchDetailsReport::BatchDetailsReport(const QUrl& link)
 
 void BatchDetailsReport::showReply()
 {
-    report()->setHtml(m_request->reportContent());
+    report()->showReport(m_request->reportContent());
     const bool hasProfile = !m_request->fileData().isEmpty();
     m_saveAction->setEnabled(hasProfile);
     m_loadButton->setEnabled(hasProfile);

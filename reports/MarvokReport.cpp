@@ -1,5 +1,6 @@
 #include "reports/MarvokReport.h"
 
+#include "reports/ReportRenderer.h"
 #include "util/TextHelpers.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -8,6 +9,7 @@
 #include <QPrinter>
 #include <QSettings>
 #include <QTextDocument>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -15,8 +17,12 @@ MarvokReport::MarvokReport(QWidget* parent)
     : QTextBrowser(parent)
     , m_document(new QTextDocument(this))
     , m_title(tr("Marvok Report"))
+    , m_renderer(new ReportRenderer(this))
 {
     setOpenLinks(false);
+    // Nothing is ever undone in a report, and pieces taken in would
+    // otherwise each leave a copy of themselves on the undo stack.
+    m_document->setUndoRedoEnabled(false);
     m_document->setDefaultStyleSheet(
         QString::fromUtf8(resource(QStringLiteral(":/reports/reportstyle.css"))));
     setDocument(m_document);
@@ -30,6 +36,27 @@ QString MarvokReport::title() const
 void MarvokReport::setTitle(const QString& t)
 {
     m_title = t;
+}
+
+void MarvokReport::showReport(const QString& html)
+{
+    m_renderer->show(html);
+}
+
+bool MarvokReport::isComplete() const
+{
+    return m_renderer->isComplete();
+}
+
+void MarvokReport::wheelEvent(QWheelEvent* event)
+{
+    // Zooming lays out the whole document again in one go, which for a
+    // report that came in pieces would hold up the GUI thread for seconds.
+    if (m_renderer->isPieced() && event->modifiers().testFlag(Qt::ControlModifier)) {
+        event->accept();
+        return;
+    }
+    QTextBrowser::wheelEvent(event);
 }
 
 void MarvokReport::print()
@@ -47,8 +74,9 @@ void MarvokReport::print()
     settings.endGroup();
 }
 
-void MarvokReport::printTo(QPrinter* printer) const
+void MarvokReport::printTo(QPrinter* printer)
 {
+    m_renderer->complete();
     std::unique_ptr<QTextDocument> copy(m_document->clone());
     copy->setUseDesignMetrics(true);
     copy->documentLayout()->setPaintDevice(printer);

@@ -6,10 +6,13 @@
 
 class QPrinter;
 class QTextDocument;
+class ReportRenderer;
 
 // The view every report window shows its HTML in: read-only, styled by the
 // report style sheet, and printable. It never follows a link itself; a
 // click only emits anchorClicked and the window decides what it means.
+// A long report comes in piece by piece from the event loop (see
+// ReportRenderer), so showing one never holds up the GUI thread.
 class MarvokReport : public QTextBrowser
 {
     Q_OBJECT
@@ -19,17 +22,28 @@ public:
 
     QString title() const;
 
-    // Lays out a copy of the shown document for the printer's page and
-    // prints it page by page; the shown document keeps its own layout.
-    void printTo(QPrinter* printer) const;
+    // Shows a report document in place of the current one; a long one is
+    // still coming in when this returns.
+    void showReport(const QString& html);
+    // Whether the whole of the last report has come in.
+    bool isComplete() const;
+
+    // Takes in the rest of the report, lays out a copy of it for the
+    // printer's page and prints it page by page; the shown document keeps
+    // its own layout.
+    void printTo(QPrinter* printer);
 
 public slots:
     void print();
     void setTitle(const QString& t);
 
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     QTextDocument* m_document;
     QString m_title;
+    ReportRenderer* m_renderer;
 };
 
 #endif

@@ -35,7 +35,7 @@ protected:
     ReportRequestRunner* renderOnAnswer(Request* request, Signal answered)
     {
         return new ReportRequestRunner(
-            request, answered, [this, request] { m_report->setHtml(request->reportContent()); },
+            request, answered, [this, request] { m_report->showReport(request->reportContent()); },
             this);
     }
 

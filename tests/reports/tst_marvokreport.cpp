@@ -1,5 +1,6 @@
 #include "reports/MarvokReport.h"
 #include "reports/ReportHtml.h"
+#include "reports/ReportRenderer.h"
 #include "support/TestMain.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -8,7 +9,11 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QTimer>
 
 namespace {
 
@@ -25,6 +30,48 @@ QStringList pdfPages(const QString& fileName)
     return pages;
 }
 
+// A report of the given rows (alternating) with a footer of totals, as the
+// reports write them; the row at wideRow, if any, has a long name.
+QString longReport(int rows, int wideRow = -1)
+{
+    ReportHtml html(QStringLiteral("Long Report"));
+    html.openTable({"Coffee", "Stock", "Cost"});
+    for (int i = 1; i <= rows; ++i) {
+        const QString name = i == wideRow ? QStringLiteral("Ethiopia Yirgacheffe Kochere Grade 1")
+                                          : QStringLiteral("Row %1").arg(i, 3, 10, QChar('0'));
+        html.addRow({ReportHtml::text(name), ReportHtml::number(i), ReportHtml::number(i * 2.5)});
+    }
+    html.closeTable("Totals:", {ReportHtml::number(rows), QString()});
+    return html.finish();
+}
+
+QList<QTextTable*> tables(const QTextDocument* document)
+{
+    QList<QTextTable*> found;
+    for (QTextFrame* frame : document->rootFrame()->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(frame)) {
+            found.append(table);
+        }
+    }
+    return found;
+}
+
+QRectF cellRect(const QTextDocument* document, QTextTable* table, int row, int column)
+{
+    return document->documentLayout()->blockBoundingRect(
+        table->cellAt(row, column).firstCursorPosition().block());
+}
+
+// Where each column's text starts in a table's first row.
+QList<qreal> columnStarts(const QTextDocument* document, QTextTable* table)
+{
+    QList<qreal> starts;
+    for (int column = 0; column < table->columns(); ++column) {
+        starts.append(cellRect(document, table, 0, column).left());
+    }
+    return starts;
+}
+
 } // namespace
 
 class MarvokReportTest : public QObject
@@ -36,6 +83,9 @@ private slots:
     void documentConventions_data();
     void documentConventions();
     void printsEveryPageOnceInOrder();
+    void longReportComesInPiecesThatLineUp();
+    void aReportThatFitsOnePieceIsSetWhole();
+    void aNewReportReplacesOneStillComingIn();
 };
 
 void MarvokReportTest::viewIsStyledAndFollowsNoLinks()
@@ -104,7 +154,8 @@ void MarvokReportTest::printsEveryPageOnceInOrder()
     html.closeTable();
     MarvokReport view;
     view.resize(600, 400);
-    view.setHtml(html.finish());
+    view.showReport(html.finish());
+    QVERIFY(!view.isComplete());
     const QSizeF shownPageSize = view.document()->pageSize();
 
     QTemporaryDir directory;
@@ -129,6 +180,103 @@ void MarvokReportTest::printsEveryPageOnceInOrder()
     QVERIFY(pages.first().contains("Long Report"));
     // Only a copy was laid out for the printer.
     QCOMPARE(view.document()->pageSize(), shownPageSize);
+}
+
+void MarvokReportTest::longReportComesInPiecesThatLineUp()
+{
+    const QString html = longReport(500, 450);
+    MarvokReport view;
+    view.resize(800, 600);
+    view.show();
+    int turns = 0;
+    QTimer eventLoop;
+    connect(&eventLoop, &QTimer::timeout, [&turns] { ++turns; });
+    eventLoop.start(0);
+    view.showReport(html);
+    // The first rows are there at once, the rest comes from the event loop.
+    QVERIFY(view.toPlainText().contains("Row 001"));
+    QVERIFY(!view.toPlainText().contains("Row 500"));
+    QTRY_VERIFY(view.isComplete());
+    QVERIFY2(turns > 5, qPrintable(QString::number(turns)));
+
+    // The same text as the whole document set at once.
+    QTextDocument whole;
+    whole.setDefaultStyleSheet(view.document()->defaultStyleSheet());
+    whole.setDefaultFont(view.document()->defaultFont());
+    whole.setHtml(html);
+    // (Apart from the empty paragraph that always stands between two
+    // tables, which takes no height.)
+    QCOMPARE(view.toPlainText().split('\n', Qt::SkipEmptyParts),
+             whole.toPlainText().split('\n', Qt::SkipEmptyParts));
+
+    const QTextDocument* shown = view.document();
+    const QList<QTextTable*> pieces = tables(shown);
+    constexpr int rowsPerPiece = ReportRenderer::RowsPerPiece;
+    QCOMPARE(pieces.size(), (500 + rowsPerPiece - 1) / rowsPerPiece);
+    const QList<qreal> starts = columnStarts(shown, pieces.first());
+    // The rows alternate across the pieces as in one table, each row is one
+    // line high (the widest name, far down, fits its column) and the footer
+    // closes the last piece.
+    int dataRow = 0;
+    const qreal lineHeight = cellRect(shown, pieces.first(), 1, 0).height();
+    qreal bottom = shown->documentLayout()->frameBoundingRect(pieces.first()).top();
+    for (QTextTable* table : pieces) {
+        const QRectF frame = shown->documentLayout()->frameBoundingRect(table);
+        QCOMPARE(frame.top(), bottom);
+        bottom = frame.bottom();
+        QCOMPARE(columnStarts(shown, table), starts);
+        const int first = table == pieces.first() ? 1 : 0;
+        const int last = table == pieces.last() ? table->rows() - 1 : table->rows();
+        for (int row = first; row < last; ++row, ++dataRow) {
+            const QColor background = table->cellAt(row, 0).format().background().color();
+            QCOMPARE(background == QColor("#ddd"), dataRow % 2 == 1);
+            QCOMPARE(cellRect(shown, table, row, 0).height(), lineHeight);
+        }
+    }
+    QCOMPARE(dataRow, 500);
+    QCOMPARE(
+        pieces.last()->cellAt(pieces.last()->rows() - 1, 0).firstCursorPosition().block().text(),
+        QStringLiteral("Totals:"));
+    // Within a pixel of where one table would put the columns.
+    QTextTable* single = tables(&whole).first();
+    whole.setTextWidth(shown->textWidth());
+    const QList<qreal> natural = columnStarts(&whole, single);
+    for (int column = 0; column < starts.size(); ++column) {
+        QVERIFY2(qAbs(starts.at(column) - natural.at(column)) <= column,
+                 qPrintable(QStringLiteral("column %1: %2 against %3")
+                                .arg(column)
+                                .arg(starts.at(column))
+                                .arg(natural.at(column))));
+    }
+    // Its page width stays: relaying out the whole of it would be one step.
+    QCOMPARE(view.lineWrapMode(), QTextEdit::FixedPixelWidth);
+}
+
+void MarvokReportTest::aReportThatFitsOnePieceIsSetWhole()
+{
+    MarvokReport view;
+    const QString html = longReport(ReportRenderer::RowsPerPiece);
+    view.showReport(html);
+    QVERIFY(view.isComplete());
+    QCOMPARE(tables(view.document()).size(), 1);
+    QTextDocument whole;
+    whole.setHtml(html);
+    QCOMPARE(view.toPlainText(), whole.toPlainText());
+    QCOMPARE(view.lineWrapMode(), QTextEdit::WidgetWidth);
+}
+
+void MarvokReportTest::aNewReportReplacesOneStillComingIn()
+{
+    MarvokReport view;
+    view.resize(800, 600);
+    view.showReport(longReport(400));
+    QVERIFY(!view.isComplete());
+    view.showReport(longReport(3));
+    QVERIFY(view.isComplete());
+    QTest::qWait(50);
+    QVERIFY(view.toPlainText().contains("Row 003"));
+    QVERIFY(!view.toPlainText().contains("Row 004"));
+    QCOMPARE(view.lineWrapMode(), QTextEdit::WidgetWidth);
 }
 
 MARVOK_TEST_MAIN(MarvokReportTest)
