@@ -19,6 +19,7 @@ const char* const Statement =
 } // namespace
 
 BatchLogRequest::BatchLogRequest()
+    : m_html(buildHtml())
 {
     connect(this, &RequestInfo::requestFinished, this, &BatchLogRequest::refresh);
 }
@@ -28,15 +29,16 @@ void BatchLogRequest::usePsqlConnection(QSqlDatabase& database)
     QSqlQuery query(database);
     m_rows.clear();
     prepare(&query, Statement, Filter);
-    if (!query.exec()) {
+    if (query.exec()) {
+        while (query.next()) {
+            m_rows.append({query.value(0).toString(), query.value(1).toInt(),
+                           query.value(2).toString(), query.value(3).toString(),
+                           query.value(4).toDouble(), query.value(5).toDouble()});
+        }
+    } else {
         qDebug() << "Batch log query failed:" << query.lastError().text();
-        return;
     }
-    while (query.next()) {
-        m_rows.append({query.value(0).toString(), query.value(1).toInt(), query.value(2).toString(),
-                       query.value(3).toString(), query.value(4).toDouble(),
-                       query.value(5).toDouble()});
-    }
+    m_html = buildHtml();
 }
 
 QString BatchLogRequest::batchLink(int machine, const QString& time)
@@ -45,6 +47,11 @@ QString BatchLogRequest::batchLink(int machine, const QString& time)
 }
 
 QString BatchLogRequest::reportContent() const
+{
+    return m_html;
+}
+
+QString BatchLogRequest::buildHtml() const
 {
     ReportHtml html(tr("Batch Log"));
     html.openTable({tr("Time"), tr("Files"), tr("Roasted Coffee"), tr("Green Weight"),

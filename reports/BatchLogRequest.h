@@ -7,7 +7,9 @@
 #include <QString>
 
 // The saved batches of a date range, newest first. Both dates invalid
-// list every batch.
+// list every batch. The document is written on the storage thread right
+// after the query: a lifetime's log runs to a hundred thousand rows, and
+// writing them would hold up the GUI thread for a third of a second.
 class BatchLogRequest : public DateRangeRequest
 {
     Q_OBJECT
@@ -36,7 +38,10 @@ signals:
     void refresh();
 
 private:
+    QString buildHtml() const;
+
     QList<Row> m_rows;
+    QString m_html;
 };
 
 #endif
