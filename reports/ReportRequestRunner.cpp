@@ -1,7 +1,7 @@
 #include "reports/ReportRequestRunner.h"
 
 #include "storage/RequestInfo.h"
-#include "storage/RequestRelease.h"
+#include "storage/RequestReply.h"
 #include "storage/StorageInterface.h"
 #include "widgets/ApplicationServices.h"
 
@@ -29,11 +29,9 @@ ReportRequestRunner::~ReportRequestRunner()
     // The storage thread serves requests in the order sent, so once a
     // request sent now has been answered it has left every sending of this
     // one, the one in flight included, and this one can go.
-    auto* flush = new RequestInfo(Request_None);
     RequestInfo* request = m_request;
-    connect(flush, &RequestInfo::requestFinished, flush, [request] { delete request; });
-    releaseAfterReply(flush);
-    storageInterface->sendRequest(flush);
+    sendWithReply(storageInterface, new RequestInfo(Request_None), storageInterface,
+                  [request](RequestInfo&) { delete request; });
 }
 
 void ReportRequestRunner::send()
