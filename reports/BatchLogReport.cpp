@@ -12,6 +12,7 @@ BatchLogReport::BatchLogReport()
 
     auto* request = new BatchLogRequest;
     ReportRequestRunner* runner = renderOnAnswer(request, &BatchLogRequest::refresh);
+    connect(request, &BatchLogRequest::preview, report(), &MarvokReport::showReport);
     followDateRange(range, request, runner);
     connect(report(), &MarvokReport::anchorClicked, this, [](const QUrl& link) {
         auto* details = new BatchDetailsReport(link);

@@ -26,19 +26,34 @@ BatchLogRequest::BatchLogRequest()
 
 void BatchLogRequest::usePsqlConnection(QSqlDatabase& database)
 {
-    QSqlQuery query(database);
+    // A lifetime's log takes seconds to read, so its newest rows are read
+    // and shown first; a failure there is the full query's to report.
     m_rows.clear();
-    prepare(&query, Statement, Filter);
-    if (query.exec()) {
-        while (query.next()) {
-            m_rows.append({query.value(0).toString(), query.value(1).toInt(),
-                           query.value(2).toString(), query.value(3).toString(),
-                           query.value(4).toDouble(), query.value(5).toDouble()});
-        }
-    } else {
-        qDebug() << "Batch log query failed:" << query.lastError().text();
+    if (read(database, QStringLiteral(" LIMIT %1").arg(PreviewRows)).isEmpty()
+        && m_rows.size() == PreviewRows) {
+        emit preview(buildHtml());
+    }
+    m_rows.clear();
+    const QString error = read(database, QString());
+    if (!error.isEmpty()) {
+        qDebug() << "Batch log query failed:" << error;
     }
     m_html = buildHtml();
+}
+
+QString BatchLogRequest::read(QSqlDatabase& database, const QString& ending)
+{
+    QSqlQuery query(database);
+    prepare(&query, Statement, Filter, ending);
+    if (!query.exec()) {
+        return query.lastError().text();
+    }
+    while (query.next()) {
+        m_rows.append({query.value(0).toString(), query.value(1).toInt(), query.value(2).toString(),
+                       query.value(3).toString(), query.value(4).toDouble(),
+                       query.value(5).toDouble()});
+    }
+    return QString();
 }
 
 QString BatchLogRequest::batchLink(int machine, const QString& time)

@@ -25,6 +25,9 @@ public:
         double roastedWeight = 0;
     };
 
+    // The rows a preview holds: a screenful or two.
+    static constexpr int PreviewRows = 64;
+
     BatchLogRequest();
 
     void usePsqlConnection(QSqlDatabase& database) override;
@@ -36,8 +39,15 @@ public:
 signals:
     // Emitted in the GUI thread after every finished sending.
     void refresh();
+    // Emitted on the storage thread while the query runs, when the log has
+    // more than PreviewRows rows: the document of its newest rows, to show
+    // until the answer comes.
+    void preview(QString html);
 
 private:
+    // Appends the rows of the statement with the given ending; the
+    // database's error, if it failed.
+    QString read(QSqlDatabase& database, const QString& ending);
     QString buildHtml() const;
 
     QList<Row> m_rows;

@@ -22,8 +22,9 @@ protected:
     // Prepares the statement with the filter in place of its %1 when the
     // range has both dates, binding :startDate to the first day and
     // :endDate to the day after the last (each read as its midnight), and
-    // with nothing there otherwise.
-    bool prepare(QSqlQuery* query, const char* statement, const char* filter) const;
+    // with nothing there otherwise; then the ending, if any.
+    bool prepare(QSqlQuery* query, const char* statement, const char* filter,
+                 const QString& ending = QString()) const;
 
 private:
     QDate m_startDate;

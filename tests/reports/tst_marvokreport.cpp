@@ -13,7 +13,6 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
-#include <QTimer>
 
 namespace {
 
@@ -188,16 +187,18 @@ void MarvokReportTest::longReportComesInPiecesThatLineUp()
     MarvokReport view;
     view.resize(800, 600);
     view.show();
-    int turns = 0;
-    QTimer eventLoop;
-    connect(&eventLoop, &QTimer::timeout, [&turns] { ++turns; });
-    eventLoop.start(0);
     view.showReport(html);
-    // The first rows are there at once, the rest comes from the event loop.
+    // The first rows are there at once, the rest comes from the event loop
+    // a few at a time.
+    const auto rowsIn = [&view] { return view.toPlainText().count(QStringLiteral("Row ")); };
     QVERIFY(view.toPlainText().contains("Row 001"));
-    QVERIFY(!view.toPlainText().contains("Row 500"));
+    const int shownAtOnce = rowsIn();
+    QVERIFY2(shownAtOnce > 0 && shownAtOnce < 100, qPrintable(QString::number(shownAtOnce)));
+    QCoreApplication::processEvents();
+    QVERIFY(!view.isComplete());
+    QVERIFY(rowsIn() > shownAtOnce);
     QTRY_VERIFY(view.isComplete());
-    QVERIFY2(turns > 5, qPrintable(QString::number(turns)));
+    QCOMPARE(rowsIn(), 499);
 
     // The same text as the whole document set at once.
     QTextDocument whole;

@@ -47,6 +47,7 @@ private slots:
 
     void batchLog_data();
     void batchLog();
+    void longBatchLogShowsItsNewestRowsFirst();
     void batchDetails_data();
     void batchDetails();
     void batchDetailsOfAMalformedLink();
@@ -113,10 +114,42 @@ void ReportRequestsTest::batchLog()
 
     BatchLogRequest request;
     QSignalSpy refreshed(&request, &BatchLogRequest::refresh);
+    QSignalSpy previews(&request, &BatchLogRequest::preview);
     request.setDateRange(start, end);
     QVERIFY(sendAndWait(*storage(), request));
     QTRY_COMPARE(refreshed.count(), 1);
     QCOMPARE(request.reportContent(), html);
+    QCOMPARE(previews.count(), 0);
+}
+
+void ReportRequestsTest::longBatchLogShowsItsNewestRowsFirst()
+{
+    // One more batch than a preview holds, each a minute after the last.
+    QVERIFY2(m_database->exec(
+                 QStringLiteral(
+                     "INSERT INTO roasting_log (time, roasted_id, roasted_quantity, "
+                     "unroasted_total_quantity, transaction_type, machine) SELECT timestamp "
+                     "'2025-06-01 08:00' + g * interval '1 minute', 401, 8, 10, 'ROAST', 8 FROM "
+                     "generate_series(1, %1) g")
+                     .arg(BatchLogRequest::PreviewRows + 1)),
+             qPrintable(m_database->errorString()));
+    BatchLogRequest request;
+    QStringList previews;
+    connect(&request, &BatchLogRequest::preview, &request,
+            [&previews](const QString& html) { previews.append(html); });
+    request.setDateRange(QDate(2025, 6, 1), QDate(2025, 6, 1));
+    QVERIFY(sendAndWait(*storage(), request));
+    QVERIFY2(m_database->exec(QStringLiteral("DELETE FROM roasting_log WHERE machine = 8")),
+             qPrintable(m_database->errorString()));
+    QTRY_COMPARE(previews.size(), 1);
+
+    // The preview is the whole log without its oldest row.
+    const QString whole = request.reportContent();
+    QVERIFY(whole.contains("2025-06-01 09:05:00.000"));
+    const qsizetype oldest = whole.lastIndexOf(QStringLiteral("<tr"));
+    QCOMPARE(previews.first(), whole.left(oldest) + QStringLiteral("</tbody></table></html>"));
+    QVERIFY(previews.first().contains("2025-06-01 08:02:00.000"));
+    QVERIFY(!previews.first().contains("2025-06-01 08:01:00.000"));
 }
 
 void ReportRequestsTest::batchDetails_data()

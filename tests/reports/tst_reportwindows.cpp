@@ -362,12 +362,18 @@ void ReportWindowsTest::rangeChangesDuringAQueryWaitForIt()
     range->setRange(QDate(2033, 1, 1), QDate(2033, 1, 31));
     QTest::qWait(200);
     unlockBatches();
-    QTRY_COMPARE(loggedStatements("'203[123]-01-01'").size(), 2);
+    // Two sendings, each of which reads the newest rows of its range and
+    // then the whole range: the first range and the last, never the one
+    // between.
+    QTRY_COMPARE(loggedStatements("'203[123]-01-01'").size(), 4);
     QTest::qWait(200);
     const QStringList statements = loggedStatements("'203[123]-01-01'");
-    QCOMPARE(statements.size(), 2);
-    QVERIFY(statements.at(0).contains("'2031-01-01', '2031-02-01'"));
-    QVERIFY(statements.at(1).contains("'2033-01-01', '2033-02-01'"));
+    QCOMPARE(statements.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY2(statements.at(i).contains(i < 2 ? "'2031-01-01', '2031-02-01'"
+                                                 : "'2033-01-01', '2033-02-01'"),
+                 qPrintable(statements.at(i)));
+    }
 }
 
 void ReportWindowsTest::daysChangesDuringAQueryWaitForIt()
