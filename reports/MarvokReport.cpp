@@ -4,22 +4,57 @@
 #include "util/TextHelpers.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSettings>
 #include <QTextDocument>
+#include <QThread>
 #include <QWheelEvent>
 
 #include <memory>
 
+namespace {
+
+// Frees a document on a thread of its own: freeing a hundred thousand rows
+// takes the better part of a second. The application waits for it before
+// it goes.
+void freeInBackground(QTextDocument* document)
+{
+    document->setParent(nullptr);
+    QThread* thread = QThread::create([document] { delete document; });
+    document->moveToThread(thread);
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, thread,
+                     [thread] { thread->wait(); });
+    thread->start();
+}
+
+} // namespace
+
 MarvokReport::MarvokReport(QWidget* parent)
     : QTextBrowser(parent)
-    , m_document(new QTextDocument(this))
+    , m_document(nullptr)
     , m_title(tr("Marvok Report"))
     , m_renderer(new ReportRenderer(this))
 {
     setOpenLinks(false);
+    showEmptyDocument();
+}
+
+MarvokReport::~MarvokReport()
+{
+    if (m_renderer->isPieced()) {
+        QTextDocument* document = m_document;
+        setDocument(nullptr);
+        freeInBackground(document);
+    }
+}
+
+void MarvokReport::showEmptyDocument()
+{
+    m_document = new QTextDocument(this);
     // Nothing is ever undone in a report, and pieces taken in would
     // otherwise each leave a copy of themselves on the undo stack.
     m_document->setUndoRedoEnabled(false);
@@ -40,6 +75,11 @@ void MarvokReport::setTitle(const QString& t)
 
 void MarvokReport::showReport(const QString& html)
 {
+    if (m_renderer->isPieced()) {
+        QTextDocument* shown = m_document;
+        showEmptyDocument();
+        freeInBackground(shown);
+    }
     m_renderer->show(html);
 }
 

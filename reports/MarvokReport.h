@@ -19,6 +19,7 @@ class MarvokReport : public QTextBrowser
 
 public:
     explicit MarvokReport(QWidget* parent = nullptr);
+    ~MarvokReport() override;
 
     QString title() const;
 
@@ -41,6 +42,10 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // A new, empty document with the report style sheet, in place of the
+    // shown one (which is left to the caller).
+    void showEmptyDocument();
+
     QTextDocument* m_document;
     QString m_title;
     ReportRenderer* m_renderer;

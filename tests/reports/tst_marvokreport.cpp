@@ -1,9 +1,11 @@
 #include "reports/MarvokReport.h"
 #include "reports/ReportHtml.h"
 #include "reports/ReportRenderer.h"
+#include "support/MessageCapture.h"
 #include "support/TestMain.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -13,6 +15,8 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+
+#include <memory>
 
 namespace {
 
@@ -85,6 +89,7 @@ private slots:
     void longReportComesInPiecesThatLineUp();
     void aReportThatFitsOnePieceIsSetWhole();
     void aNewReportReplacesOneStillComingIn();
+    void longReportsAreFreedAwayFromTheView();
 };
 
 void MarvokReportTest::viewIsStyledAndFollowsNoLinks()
@@ -278,6 +283,29 @@ void MarvokReportTest::aNewReportReplacesOneStillComingIn()
     QVERIFY(view.toPlainText().contains("Row 003"));
     QVERIFY(!view.toPlainText().contains("Row 004"));
     QCOMPARE(view.lineWrapMode(), QTextEdit::WidgetWidth);
+}
+
+void MarvokReportTest::longReportsAreFreedAwayFromTheView()
+{
+    MessageCapture messages;
+    auto view = std::make_unique<MarvokReport>();
+    view->resize(800, 600);
+    view->showReport(longReport(200));
+    QTRY_VERIFY(view->isComplete());
+    QPointer<QTextDocument> replaced = view->document();
+    view->showReport(longReport(200));
+    QVERIFY(view->document() != replaced);
+    QVERIFY(view->document()->defaultStyleSheet().contains(".even"));
+    QTRY_VERIFY(replaced.isNull());
+    QTRY_VERIFY(view->isComplete());
+    QVERIFY(view->toPlainText().contains("Row 200"));
+
+    // And when the view goes, also while a report is still coming in.
+    view->showReport(longReport(300));
+    QPointer<QTextDocument> last = view->document();
+    view.reset();
+    QTRY_VERIFY(last.isNull());
+    QCOMPARE(messages.messages(), QStringList());
 }
 
 MARVOK_TEST_MAIN(MarvokReportTest)
