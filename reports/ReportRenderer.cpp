@@ -45,14 +45,15 @@ QTextTable* firstTable(const QTextDocument& document)
 }
 
 // The widths the layout gives the columns of the probe's table, which
-// holds its widest cells: the distances between the starts of the cells
+// holds its widest cells, on a page of the given width (as it would give
+// them to the whole table): the distances between the starts of the cells
 // of its first row, and for the last column what remains to the table's
 // right edge.
-QList<int> naturalWidths(const QTextDocument& view, const QString& probeHtml)
+QList<int> naturalWidths(const QTextDocument& view, const QString& probeHtml, int pageWidth)
 {
     QTextDocument probe;
     imitate(probe, view, probeHtml);
-    probe.setTextWidth(1e6);
+    probe.setTextWidth(pageWidth);
     QTextTable* table = firstTable(probe);
     if (!table || table->rows() == 0) {
         return {};
@@ -90,7 +91,19 @@ void ReportRenderer::show(const QString& html)
     m_steps.stop();
     m_pieces = std::make_unique<ReportPieces>(html, RowsPerPiece, advances());
     m_nextPiece = 0;
-    step();
+    // A document that fits one piece is set at once. A longer one is only
+    // read here, within one step's time, and taken in from the event loop,
+    // so that the reply that brought it holds nothing else up.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!m_pieces->isScanned() && elapsed.elapsed() < StepMilliseconds) {
+        advance();
+    }
+    if (m_pieces->isScanned() && m_pieces->pieceCount() == 1) {
+        advance();
+        return;
+    }
+    m_steps.start();
 }
 
 void ReportRenderer::complete()
@@ -161,8 +174,8 @@ bool ReportRenderer::advance()
 void ReportRenderer::measureColumns()
 {
     for (int table = 0; table < m_pieces->cutTableCount(); ++table) {
-        m_pieces->setColumnWidths(table,
-                                  naturalWidths(*m_view->document(), m_pieces->probe(table)));
+        m_pieces->setColumnWidths(
+            table, naturalWidths(*m_view->document(), m_pieces->probe(table), piecedPageWidth()));
     }
 }
 
@@ -173,14 +186,19 @@ void ReportRenderer::setPageWidth(bool fixed)
         m_view->setLineWrapMode(QTextEdit::WidgetWidth);
         return;
     }
+    m_view->setLineWrapColumnOrWidth(piecedPageWidth());
+    m_view->setLineWrapMode(QTextEdit::FixedPixelWidth);
+}
+
+int ReportRenderer::piecedPageWidth() const
+{
     // A pieced document grows beyond a screen, so the vertical scroll bar
     // will take its share of the width.
     QScrollBar* bar = m_view->verticalScrollBar();
     const int barWidth = bar->isVisible()
         ? 0
         : m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
-    m_view->setLineWrapColumnOrWidth(std::max(1, m_view->viewport()->width() - barWidth));
-    m_view->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    return std::max(1, m_view->viewport()->width() - barWidth);
 }
 
 const QList<qreal>& ReportRenderer::advances()

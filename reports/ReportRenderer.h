@@ -46,6 +46,7 @@ private:
     bool advance();
     void measureColumns();
     void setPageWidth(bool fixed);
+    int piecedPageWidth() const;
     const QList<qreal>& advances();
 
     QTextEdit* m_view;

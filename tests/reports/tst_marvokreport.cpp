@@ -87,6 +87,7 @@ private slots:
     void documentConventions();
     void printsEveryPageOnceInOrder();
     void longReportComesInPiecesThatLineUp();
+    void aNarrowViewWrapsTheWidestCellAsOneTableWould();
     void aReportThatFitsOnePieceIsSetWhole();
     void aNewReportReplacesOneStillComingIn();
     void longReportsAreFreedAwayFromTheView();
@@ -158,9 +159,9 @@ void MarvokReportTest::printsEveryPageOnceInOrder()
     html.closeTable();
     MarvokReport view;
     view.resize(600, 400);
+    // Still coming in: printing takes in the rest first.
     view.showReport(html.finish());
     QVERIFY(!view.isComplete());
-    const QSizeF shownPageSize = view.document()->pageSize();
 
     QTemporaryDir directory;
     QPrinter printer(QPrinter::HighResolution);
@@ -182,7 +183,11 @@ void MarvokReportTest::printsEveryPageOnceInOrder()
     }
     QCOMPARE(next, 301);
     QVERIFY(pages.first().contains("Long Report"));
-    // Only a copy was laid out for the printer.
+    // Only a copy is laid out for the printer.
+    QVERIFY(view.isComplete());
+    const QSizeF shownPageSize = view.document()->pageSize();
+    printer.setOutputFileName(directory.filePath(QStringLiteral("again.pdf")));
+    view.printTo(&printer);
     QCOMPARE(view.document()->pageSize(), shownPageSize);
 }
 
@@ -193,15 +198,16 @@ void MarvokReportTest::longReportComesInPiecesThatLineUp()
     view.resize(800, 600);
     view.show();
     view.showReport(html);
-    // The first rows are there at once, the rest comes from the event loop
-    // a few at a time.
+    // The rows come from the event loop, a few at each turn.
     const auto rowsIn = [&view] { return view.toPlainText().count(QStringLiteral("Row ")); };
+    QVERIFY(!view.isComplete());
+    QCoreApplication::processEvents();
     QVERIFY(view.toPlainText().contains("Row 001"));
-    const int shownAtOnce = rowsIn();
-    QVERIFY2(shownAtOnce > 0 && shownAtOnce < 100, qPrintable(QString::number(shownAtOnce)));
+    const int firstTurn = rowsIn();
+    QVERIFY2(firstTurn > 0 && firstTurn < 100, qPrintable(QString::number(firstTurn)));
     QCoreApplication::processEvents();
     QVERIFY(!view.isComplete());
-    QVERIFY(rowsIn() > shownAtOnce);
+    QVERIFY(rowsIn() > firstTurn);
     QTRY_VERIFY(view.isComplete());
     QCOMPARE(rowsIn(), 499);
 
@@ -256,6 +262,36 @@ void MarvokReportTest::longReportComesInPiecesThatLineUp()
     }
     // Its page width stays: relaying out the whole of it would be one step.
     QCOMPARE(view.lineWrapMode(), QTextEdit::FixedPixelWidth);
+}
+
+void MarvokReportTest::aNarrowViewWrapsTheWidestCellAsOneTableWould()
+{
+    const QString html = longReport(100, 70);
+    MarvokReport view;
+    view.resize(300, 400);
+    view.show();
+    view.showReport(html);
+    QTRY_VERIFY(view.isComplete());
+    const QTextDocument* shown = view.document();
+    QTextDocument whole;
+    whole.setDefaultStyleSheet(shown->defaultStyleSheet());
+    whole.setDefaultFont(shown->defaultFont());
+    whole.setHtml(html);
+    whole.setTextWidth(shown->textWidth());
+    const QList<qreal> natural = columnStarts(&whole, tables(&whole).first());
+    // The pieces fit the page, the long name wraps in its column, and the
+    // columns stand where one table would put them.
+    for (QTextTable* table : tables(shown)) {
+        QVERIFY(shown->documentLayout()->frameBoundingRect(table).right() <= shown->textWidth());
+        const QList<qreal> starts = columnStarts(shown, table);
+        for (int column = 0; column < starts.size(); ++column) {
+            QVERIFY(qAbs(starts.at(column) - natural.at(column)) <= column);
+        }
+    }
+    QTextTable* wide = tables(shown).at(70 / ReportRenderer::RowsPerPiece);
+    const int row = 70 % ReportRenderer::RowsPerPiece - 1;
+    QVERIFY(cellRect(shown, wide, row, 0).height()
+            > 1.5 * cellRect(shown, wide, row + 1, 0).height());
 }
 
 void MarvokReportTest::aReportThatFitsOnePieceIsSetWhole()
