@@ -48,6 +48,16 @@ QString longReport(int rows, int wideRow = -1)
     return html.finish();
 }
 
+// A shown view of the given size that has been handed the report.
+std::unique_ptr<MarvokReport> showing(const QString& html, int width, int height)
+{
+    auto view = std::make_unique<MarvokReport>();
+    view->resize(width, height);
+    view->show();
+    view->showReport(html);
+    return view;
+}
+
 QList<QTextTable*> tables(const QTextDocument* document)
 {
     QList<QTextTable*> found;
@@ -194,10 +204,8 @@ void MarvokReportTest::printsEveryPageOnceInOrder()
 void MarvokReportTest::longReportComesInPiecesThatLineUp()
 {
     const QString html = longReport(500, 450);
-    MarvokReport view;
-    view.resize(800, 600);
-    view.show();
-    view.showReport(html);
+    const std::unique_ptr<MarvokReport> owner = showing(html, 800, 600);
+    MarvokReport& view = *owner;
     // The rows come from the event loop, a few at each turn.
     const auto rowsIn = [&view] { return view.toPlainText().count(QStringLiteral("Row ")); };
     QVERIFY(!view.isComplete());
@@ -267,10 +275,8 @@ void MarvokReportTest::longReportComesInPiecesThatLineUp()
 void MarvokReportTest::aNarrowViewWrapsTheWidestCellAsOneTableWould()
 {
     const QString html = longReport(100, 70);
-    MarvokReport view;
-    view.resize(300, 400);
-    view.show();
-    view.showReport(html);
+    const std::unique_ptr<MarvokReport> owner = showing(html, 300, 400);
+    MarvokReport& view = *owner;
     QTRY_VERIFY(view.isComplete());
     const QTextDocument* shown = view.document();
     QTextDocument whole;

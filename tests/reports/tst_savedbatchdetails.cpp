@@ -11,11 +11,10 @@
 #include "roasting/NewBatchWindow.h"
 #include "roasting/Roaster.h"
 #include "roasting/RoastingWindow.h"
-#include "storage/StorageInterface.h"
 #include "support/ApplicationTestMain.h"
 #include "support/BatchWindowFixture.h"
 #include "support/FileDialogAnswer.h"
-#include "support/RequestWaiter.h"
+#include "support/OfficeFixture.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -33,17 +32,6 @@
 using namespace BatchWindowFixture;
 
 namespace {
-
-StorageInterface* storage()
-{
-    return qobject_cast<Application*>(QCoreApplication::instance())->getStorageInterface();
-}
-
-bool flushStorage()
-{
-    RequestInfo request(Request_None);
-    return sendAndWait(*storage(), request);
-}
 
 // Every link in a report view's document.
 QStringList links(MarvokReport* view)
@@ -92,9 +80,9 @@ private:
 void SavedBatchDetailsTest::initTestCase()
 {
     m_database = std::make_unique<TestDatabase>();
-    QVERIFY2(m_database->create(), qPrintable(m_database->errorString()));
+    QVERIFY2(OfficeFixture::connectToNewDatabase(*m_database),
+             qPrintable(m_database->errorString()));
     QVERIFY2(populate(*m_database), qPrintable(m_database->errorString()));
-    storage()->sendReset();
     writeRoasterSettings();
     m_roaster = new Roaster(QLatin1String(RoasterKey));
     m_roasterUser = std::make_unique<QObject>();
@@ -103,16 +91,9 @@ void SavedBatchDetailsTest::initTestCase()
 
 void SavedBatchDetailsTest::cleanupTestCase()
 {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMainWindow*>(widget)) {
-            widget->close();
-        }
-    }
-    QTest::qWait(0);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(OfficeFixture::closeWindows(*m_database));
     m_roasterUser.reset();
     QTRY_VERIFY(m_roaster.isNull());
-    QVERIFY(flushStorage());
     m_database.reset();
 }
 
