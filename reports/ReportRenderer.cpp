@@ -109,7 +109,11 @@ void ReportRenderer::show(const QString& html)
 void ReportRenderer::complete()
 {
     m_steps.stop();
-    while (advance()) {
+    while (m_pieces && !isTakingInPieces()) {
+        advance();
+    }
+    if (m_pieces) {
+        takeInPieces(m_pieces->pieceCount());
     }
 }
 
@@ -127,11 +131,12 @@ void ReportRenderer::step()
 {
     QElapsedTimer elapsed;
     elapsed.start();
-    while (advance()) {
-        if (elapsed.elapsed() >= StepMilliseconds) {
-            m_steps.start();
-            return;
-        }
+    bool more = true;
+    while (more && elapsed.elapsed() < StepMilliseconds) {
+        more = isTakingInPieces() ? takeInPieces(piecesPerStep()) : advance();
+    }
+    if (more) {
+        m_steps.start();
     }
 }
 
@@ -159,12 +164,40 @@ bool ReportRenderer::advance()
             return false;
         }
         m_view->setHtml(m_pieces->piece(0));
-    } else {
-        QTextCursor end(m_view->document());
-        end.movePosition(QTextCursor::End);
-        end.insertHtml(m_pieces->piece(m_nextPiece));
+        ++m_nextPiece;
+        return true;
     }
-    if (++m_nextPiece < m_pieces->pieceCount()) {
+    return takeInPieces(1);
+}
+
+bool ReportRenderer::isTakingInPieces() const
+{
+    return m_pieces && m_pieces->isScanned() && m_nextPiece > 0;
+}
+
+// Every edit that adds a table makes the document look up all of its
+// frames again, a pass over everything it holds: for a lifetime's Batch Log
+// that pass outgrows the piece it was made for. Pieces taken in within one
+// edit share one pass, so a step takes in more of them as the document
+// grows and the pass stays a part of the step rather than the whole of it.
+int ReportRenderer::piecesPerStep() const
+{
+    constexpr int RowsPerExtraPiece = 16384;
+    return 1 + m_nextPiece * RowsPerPiece / RowsPerExtraPiece;
+}
+
+// Takes in up to count more pieces in one edit; false when the document is
+// all in.
+bool ReportRenderer::takeInPieces(int count)
+{
+    QTextCursor end(m_view->document());
+    end.beginEditBlock();
+    for (int taken = 0; taken < count && m_nextPiece < m_pieces->pieceCount(); ++taken) {
+        end.movePosition(QTextCursor::End);
+        end.insertHtml(m_pieces->piece(m_nextPiece++));
+    }
+    end.endEditBlock();
+    if (m_nextPiece < m_pieces->pieceCount()) {
         return true;
     }
     m_pieces.reset();

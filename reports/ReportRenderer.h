@@ -44,6 +44,9 @@ public:
 private:
     void step();
     bool advance();
+    bool isTakingInPieces() const;
+    int piecesPerStep() const;
+    bool takeInPieces(int count);
     void measureColumns();
     void setPageWidth(bool fixed);
     int piecedPageWidth() const;
