@@ -1,11 +1,8 @@
 #include "storage/ConnectionDeadline.h"
 
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QVariant>
+#include "storage/PostgresHandle.h"
 
 #include <fcntl.h>
-#include <libpq-fe.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,13 +11,7 @@ namespace {
 // A duplicate of the PostgreSQL connection's socket, -1 when it has none.
 int duplicateSocket(const QSqlDatabase& database)
 {
-    const QVariant handle = database.driver() ? database.driver()->handle() : QVariant();
-    // The driver registers the handle under the name of libpq's struct.
-    const char* type = handle.typeName();
-    if (!handle.isValid() || (qstrcmp(type, "PGconn*") != 0 && qstrcmp(type, "pg_conn*") != 0)) {
-        return -1;
-    }
-    auto* connection = *static_cast<PGconn* const*>(handle.constData());
+    PGconn* connection = postgresConnection(database);
     const int socket = connection ? PQsocket(connection) : -1;
     return socket < 0 ? -1 : fcntl(socket, F_DUPFD_CLOEXEC, 0);
 }

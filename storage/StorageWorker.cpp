@@ -3,6 +3,7 @@
 #include "storage/BatchSave.h"
 #include "storage/CheckDatabase.h"
 #include "storage/PasswordStore.h"
+#include "storage/PostgresHandle.h"
 #include "storage/RequestInfo.h"
 
 #include <QDebug>
@@ -93,6 +94,7 @@ void StorageWorker::receiveReset()
 
 void StorageWorker::aboutToQuit()
 {
+    m_closedForQuit = true;
     m_database.close();
 }
 
@@ -123,6 +125,14 @@ void StorageWorker::receiveRequest(RequestInfo* request)
         break;
     case Request_Delegated:
         request->usePsqlConnection(m_database);
+        // A delegated request is never run again: its failures are its own.
+        // But a connection it found lost (a server restarted under it) is
+        // replaced for the requests after it, so that a window that loads
+        // again finds the server once it is back.
+        if (!m_closedForQuit && isConnectionLost(m_database)) {
+            m_database.close();
+            applySettings();
+        }
         break;
     default:
         result.errorType = 5;

@@ -56,6 +56,7 @@ private:
 
     QSqlError failureError(const QSqlError& error) const;
 
+    bool m_closedForQuit = false;
     QSqlDatabase m_database;
 };
 

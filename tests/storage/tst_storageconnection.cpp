@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -35,6 +36,26 @@ QList<QVariant> saveArguments()
             false};
 }
 
+// A window's own request: it reads on the connection it is given and
+// keeps what it found.
+class SelectOneRequest : public RequestInfo
+{
+public:
+    SelectOneRequest()
+        : RequestInfo(Request_Delegated)
+    {
+    }
+
+    void usePsqlConnection(QSqlDatabase& database) override
+    {
+        QSqlQuery query(database);
+        found =
+            query.exec(QStringLiteral("SELECT 1")) && query.next() && query.value(0).toInt() == 1;
+    }
+
+    bool found = false;
+};
+
 } // namespace
 
 // Faults of the server and of the connection itself, on a cluster of the
@@ -53,6 +74,8 @@ private slots:
     void connectionTestIsNotRetried();
     void recoversWhenServerReturns();
     void closeFinishesQueuedRequestsWhileServerIsDown();
+    void delegatedRequestsFindTheServerOnceItIsBack_data();
+    void delegatedRequestsFindTheServerOnceItIsBack();
     void passwordFromCredentialStore();
     void unansweredConnectGivesUp();
 
@@ -189,6 +212,44 @@ void StorageConnectionTest::closeFinishesQueuedRequestsWhileServerIsDown()
     QCOMPARE(second.result().errorType, 1);
     QCOMPARE(second.retries(), 3);
     m_storage->close();
+}
+
+void StorageConnectionTest::delegatedRequestsFindTheServerOnceItIsBack_data()
+{
+    QTest::addColumn<bool>("askedWhileDown");
+    QTest::newRow("restarted between two requests") << false;
+    QTest::newRow("asked while down, then back") << true;
+}
+
+// Reports and office windows send only delegated requests, which are never
+// run again; a window that loads again must still reach a server that was
+// restarted under the connection or was down for a while.
+void StorageConnectionTest::delegatedRequestsFindTheServerOnceItIsBack()
+{
+    QFETCH(bool, askedWhileDown);
+    SelectOneRequest before;
+    run(before);
+    QVERIFY(before.found);
+
+    QVERIFY2(m_cluster.stop(), qPrintable(m_cluster.errorString()));
+    if (askedWhileDown) {
+        SelectOneRequest down;
+        run(down);
+        QVERIFY(!down.found);
+        SelectOneRequest stillDown;
+        run(stillDown);
+        QVERIFY(!stillDown.found);
+    }
+    QVERIFY2(m_cluster.start(), qPrintable(m_cluster.errorString()));
+
+    // The first request after a restart may meet the connection that the
+    // server ended; the one after it finds the server.
+    SelectOneRequest first;
+    run(first);
+    SelectOneRequest second;
+    run(second);
+    QVERIFY(second.found);
+    QCOMPARE(second.retries(), 0);
 }
 
 void StorageConnectionTest::passwordFromCredentialStore()
