@@ -29,6 +29,10 @@ ReportWindow::ReportWindow(const QString& settingsKey, const QString& windowTitl
     setCentralWidget(central);
 
     m_report->setTitle(reportTitle);
+    // At its bare size hint a report view is a few words wide, and its
+    // tables wrap their headings in the middle of the words; a long report
+    // keeps the width it came in at.
+    resizeUnlessRestored(QSize(900, 600));
     connect(m_printAction, &QAction::triggered, m_report, &MarvokReport::print);
     setWindowTitle(windowTitle);
 }

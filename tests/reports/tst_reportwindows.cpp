@@ -29,8 +29,10 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <memory>
 
@@ -124,6 +126,7 @@ private slots:
     void presentationChangesNeedNoQuery();
     void aWindowClosedBeforeItsAnswerReleasesItsRequest();
     void everyReportPrints();
+    void aFirstWindowFitsItsReport();
 
 private:
     void lockBatches();
@@ -454,6 +457,34 @@ void ReportWindowsTest::everyReportPrints()
         const QByteArray contents = file.readAll();
         QVERIFY2(contents.startsWith("%PDF"), qPrintable(pdf));
         QCOMPARE(contents.count("/Type /Page\n"), 1);
+    }
+}
+
+void ReportWindowsTest::aFirstWindowFitsItsReport()
+{
+    auto* log = new BatchLogReport;
+    log->findChild<DateRangeSelector*>()->setNamedRange(20);
+    const QList<std::pair<ReportWindow*, QString>> windows{
+        {log, "Espresso &lt;Dark&gt;"},
+        {new AvailabilityReport, "Ethiopia"},
+        {new BatchDetailsReport(QUrl("marvok:/batchDetails/3/2024-03-05T10:20:30.000")),
+         "Ethiopia"}};
+    for (const auto& [window, shown] : windows) {
+        // A window opened for the first time, as on a new desk: no stored geometry.
+        QSettings().remove(window->windowSettingsKey());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto* view = window->findChild<MarvokReport*>();
+        QTRY_VERIFY(view->toHtml().contains(shown));
+        // The width the report takes when nothing makes it wrap: a narrower
+        // view breaks the column headings in the middle of their words.
+        std::unique_ptr<QTextDocument> unwrapped(view->document()->clone());
+        unwrapped->setTextWidth(100000);
+        QVERIFY2(unwrapped->idealWidth() <= view->viewport()->width(),
+                 qPrintable(QStringLiteral("%1: %2 wide in a view of %3")
+                                .arg(window->windowSettingsKey())
+                                .arg(unwrapped->idealWidth())
+                                .arg(view->viewport()->width())));
     }
 }
 
