@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -123,17 +124,28 @@ void MarvokReport::printTo(QPrinter* printer)
     const QRectF page = printer->pageRect(QPrinter::DevicePixel);
     copy->setPageSize(page.size());
     copy->setDocumentMargin(0);
+    // A report that came in pieces keeps the column widths of the screen it
+    // was shown on, which can be wider than the paper: it is laid out on a
+    // page as much larger and drawn shrunk onto the sheet, rather than lose
+    // its last columns at the sheet's edge.
+    const qreal scale = std::min<qreal>(1, page.width() / copy->idealWidth());
+    const QSizeF sheet = page.size() / scale;
+    if (scale < 1) {
+        // Another layout of the whole copy: only where it is needed.
+        copy->setPageSize(sheet);
+    }
 
     QPainter painter(printer);
+    painter.scale(scale, scale);
     const int pages = copy->pageCount();
     for (int i = 1; i <= pages; ++i) {
         // The painter's origin moves up a page after each sheet, so the
         // slice of page i lands at the top of sheet i.
         copy->drawContents(&painter,
-                           QRectF(0, (i - 1) * page.height(), page.width(), page.height()));
+                           QRectF(0, (i - 1) * sheet.height(), sheet.width(), sheet.height()));
         if (i < pages) {
             printer->newPage();
-            painter.translate(0, -page.height());
+            painter.translate(0, -sheet.height());
         }
     }
     painter.end();

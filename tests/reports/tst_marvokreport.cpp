@@ -96,6 +96,7 @@ private slots:
     void documentConventions_data();
     void documentConventions();
     void printsEveryPageOnceInOrder();
+    void aLongReportFromAWideViewPrintsEveryColumn();
     void longReportComesInPiecesThatLineUp();
     void aNarrowViewWrapsTheWidestCellAsOneTableWould();
     void aReportThatFitsOnePieceIsSetWhole();
@@ -199,6 +200,37 @@ void MarvokReportTest::printsEveryPageOnceInOrder()
     printer.setOutputFileName(directory.filePath(QStringLiteral("again.pdf")));
     view.printTo(&printer);
     QCOMPARE(view.document()->pageSize(), shownPageSize);
+}
+
+void MarvokReportTest::aLongReportFromAWideViewPrintsEveryColumn()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        QFAIL("pdftotext (poppler-utils) is needed to read the printed pages");
+    }
+    // Columns that a wide screen shows side by side but that are wider
+    // together than the paper.
+    const QString name = QStringLiteral("Ethiopia Yirgacheffe Kochere Washed");
+    ReportHtml html(QStringLiteral("Long Report"));
+    html.openTable({"Coffee", "Blend", "Origin", "Weight Loss"});
+    constexpr int rows = 100;
+    for (int i = 1; i <= rows; ++i) {
+        html.addRow({ReportHtml::text(name), ReportHtml::text(name), ReportHtml::text(name),
+                     QStringLiteral("L%1").arg(i, 3, 10, QChar('0'))});
+    }
+    html.closeTable();
+    const std::unique_ptr<MarvokReport> view = showing(html.finish(), 1500, 600);
+    QTRY_VERIFY(view->isComplete());
+
+    QTemporaryDir directory;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFileName(directory.filePath(QStringLiteral("wide.pdf")));
+    view->printTo(&printer);
+
+    const QString printed = pdfPages(printer.outputFileName()).join(QChar('\n'));
+    QVERIFY2(printed.contains(QLatin1String("Weight Loss")), qPrintable(printed.left(400)));
+    QCOMPARE(printed.count(QRegularExpression(QStringLiteral("\\bL\\d{3}\\b"))), rows);
 }
 
 void MarvokReportTest::longReportComesInPiecesThatLineUp()
