@@ -26,13 +26,14 @@ const char* const Statement =
 } // namespace
 
 AvailabilityRequest::AvailabilityRequest()
-    : RequestInfo(Request_Delegated)
+    : ReportRequest()
 {
 }
 
 void AvailabilityRequest::usePsqlConnection(QSqlDatabase& database)
 {
     m_rows.clear();
+    clearFailure();
     QSqlQuery query(database);
     if (query.prepare(QString::fromLatin1(Statement)) && query.exec()) {
         while (query.next()) {
@@ -42,6 +43,7 @@ void AvailabilityRequest::usePsqlConnection(QSqlDatabase& database)
         }
     } else {
         qDebug() << "Inventory and availability query failed:" << query.lastError().text();
+        setFailure(query.lastError().text());
     }
     m_html = buildHtml();
 }

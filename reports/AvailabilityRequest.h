@@ -1,14 +1,14 @@
 #ifndef AVAILABILITYREQUEST_H
 #define AVAILABILITYREQUEST_H
 
-#include "storage/RequestInfo.h"
+#include "reports/ReportRequest.h"
 
 #include <QList>
 #include <QString>
 
 // Every item in stock with its value, its use rate and when it runs out.
 // Builds its HTML on the storage thread, right after the query.
-class AvailabilityRequest : public RequestInfo
+class AvailabilityRequest : public ReportRequest
 {
     Q_OBJECT
 

@@ -44,7 +44,7 @@ BatchDetailsReport::BatchDetailsReport(const QUrl& link)
 
 void BatchDetailsReport::showReply()
 {
-    report()->showReport(m_request->reportContent());
+    showAnswer(m_request->reportContent(), m_request->failure());
     const bool hasProfile = !m_request->fileData().isEmpty();
     m_saveAction->setEnabled(hasProfile);
     m_loadButton->setEnabled(hasProfile);

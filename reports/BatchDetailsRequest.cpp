@@ -4,6 +4,7 @@
 #include "util/TextHelpers.h"
 
 #include <QDebug>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -23,7 +24,7 @@ const char* const Statement =
 } // namespace
 
 BatchDetailsRequest::BatchDetailsRequest(const QUrl& link)
-    : RequestInfo(Request_Delegated)
+    : ReportRequest()
     , m_link(link)
 {
     const QString path = link.path(QUrl::FullyDecoded);
@@ -47,7 +48,12 @@ void BatchDetailsRequest::usePsqlConnection(QSqlDatabase& database)
     query.prepare(QString::fromLatin1(Statement));
     query.bindValue(QStringLiteral(":machine"), m_machine);
     query.bindValue(QStringLiteral(":time"), m_time);
-    if (!query.exec() || !query.next()) {
+    clearFailure();
+    if (!query.exec()) {
+        setFailure(query.lastError().text());
+        return;
+    }
+    if (!query.next()) {
         return;
     }
     m_roastedCoffee = ReportHtml::databaseText(query.value(0));

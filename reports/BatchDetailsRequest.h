@@ -1,14 +1,14 @@
 #ifndef BATCHDETAILSREQUEST_H
 #define BATCHDETAILSREQUEST_H
 
-#include "storage/RequestInfo.h"
+#include "reports/ReportRequest.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
 
 // One saved batch, found by the roaster id and time of its batch link.
-class BatchDetailsRequest : public RequestInfo
+class BatchDetailsRequest : public ReportRequest
 {
     Q_OBJECT
 

@@ -29,6 +29,7 @@ void BatchLogRequest::usePsqlConnection(QSqlDatabase& database)
     // A lifetime's log takes seconds to read, so its newest rows are read
     // and shown first; a failure there is the full query's to report.
     m_rows.clear();
+    clearFailure();
     if (read(database, QStringLiteral(" LIMIT %1").arg(PreviewRows)).isEmpty()
         && m_rows.size() == PreviewRows) {
         emit preview(buildHtml());
@@ -37,6 +38,7 @@ void BatchLogRequest::usePsqlConnection(QSqlDatabase& database)
     const QString error = read(database, QString());
     if (!error.isEmpty()) {
         qDebug() << "Batch log query failed:" << error;
+        setFailure(error);
     }
     m_html = buildHtml();
 }

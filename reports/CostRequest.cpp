@@ -39,7 +39,7 @@ QString fixed(double value)
 } // namespace
 
 CostRequest::CostRequest()
-    : RequestInfo(Request_Delegated)
+    : ReportRequest()
 {
 }
 
@@ -49,6 +49,7 @@ bool CostRequest::readGreenCosts(QSqlDatabase& database, QMap<int, double>* cost
     if (!query.exec(QString::fromLatin1(GreenCostsStatement))) {
         // Every green coffee at 0 would show made-up costs as if real.
         qDebug() << "Green coffee cost query failed:" << query.lastError().text();
+        setFailure(query.lastError().text());
         return false;
     }
     while (query.next()) {
@@ -60,12 +61,14 @@ bool CostRequest::readGreenCosts(QSqlDatabase& database, QMap<int, double>* cost
 void CostRequest::usePsqlConnection(QSqlDatabase& database)
 {
     m_rows.clear();
+    clearFailure();
     QMap<int, double> costs;
     if (!readGreenCosts(database, &costs)) {
         return;
     }
     QSqlQuery query(database);
     if (!query.exec(QString::fromLatin1(RoastedCostsStatement))) {
+        setFailure(query.lastError().text());
         return;
     }
     while (query.next()) {

@@ -1,7 +1,7 @@
 #ifndef COSTREQUEST_H
 #define COSTREQUEST_H
 
-#include "storage/RequestInfo.h"
+#include "reports/ReportRequest.h"
 
 #include <QList>
 #include <QMap>
@@ -11,7 +11,7 @@
 // the blend of its latest batch at purchase cost, times the lowest, highest
 // and mean ratio of green to roasted weight over its approved batches of
 // that blend.
-class CostRequest : public RequestInfo
+class CostRequest : public ReportRequest
 {
     Q_OBJECT
 

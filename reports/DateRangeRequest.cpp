@@ -3,7 +3,7 @@
 #include <QSqlQuery>
 
 DateRangeRequest::DateRangeRequest()
-    : RequestInfo(Request_Delegated)
+    : ReportRequest()
 {
 }
 

@@ -1,7 +1,7 @@
 #ifndef DATERANGEREQUEST_H
 #define DATERANGEREQUEST_H
 
-#include "storage/RequestInfo.h"
+#include "reports/ReportRequest.h"
 
 #include <QDate>
 
@@ -9,7 +9,7 @@ class QSqlQuery;
 
 // A report request over an inclusive range of days; both dates invalid
 // mean no limit.
-class DateRangeRequest : public RequestInfo
+class DateRangeRequest : public ReportRequest
 {
     Q_OBJECT
 

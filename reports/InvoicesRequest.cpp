@@ -23,11 +23,13 @@ InvoicesRequest::InvoicesRequest() = default;
 
 void InvoicesRequest::usePsqlConnection(QSqlDatabase& database)
 {
+    clearFailure();
     QSqlQuery query(database);
     prepare(&query, Statement, Filter);
     if (!query.exec()) {
         // The rows of the last sending that worked stay and are shown again.
         qDebug() << "Invoices query failed:" << query.lastError().text();
+        setFailure(query.lastError().text());
         return;
     }
     m_rows.clear();

@@ -56,7 +56,7 @@ RecentProductionReport::RecentProductionReport()
     // rendering then uses it.
     connect(request, &RecentProductionRequest::refresh, this, [this, request, runner] {
         if (!runner->inFlight()) {
-            report()->showReport(request->reportContent());
+            showAnswer(request->reportContent(), request->failure());
         }
     });
     runner->send();

@@ -3,6 +3,7 @@
 #include "reports/ReportHtml.h"
 #include "util/WeightUnits.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -19,7 +20,7 @@ const int registered = qRegisterMetaType<WeightUnit>("WeightUnit");
 } // namespace
 
 RecentProductionRequest::RecentProductionRequest()
-    : RequestInfo(Request_Delegated)
+    : ReportRequest()
 {
     Q_UNUSED(registered);
 }
@@ -63,6 +64,7 @@ void RecentProductionRequest::setUnit(WeightUnit unit)
 void RecentProductionRequest::usePsqlConnection(QSqlDatabase& database)
 {
     m_rows.clear();
+    clearFailure();
     QSqlQuery query(database);
     query.prepare(QString::fromLatin1(Statement));
     query.bindValue(QStringLiteral(":days"), m_daysToAverage);
@@ -70,6 +72,8 @@ void RecentProductionRequest::usePsqlConnection(QSqlDatabase& database)
         while (query.next()) {
             m_rows.append({query.value(0).toString(), query.value(1).toDouble()});
         }
+    } else {
+        setFailure(query.lastError().text());
     }
     m_answered = true;
 }

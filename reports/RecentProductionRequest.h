@@ -1,8 +1,8 @@
 #ifndef RECENTPRODUCTIONREQUEST_H
 #define RECENTPRODUCTIONREQUEST_H
 
+#include "reports/ReportRequest.h"
 #include "reports/WeightUnit.h"
-#include "storage/RequestInfo.h"
 
 #include <QList>
 #include <QString>
@@ -10,7 +10,7 @@
 // The roasted weight of each roasted coffee over the last days to average,
 // shown as the rate over the days to scale in pounds or kilograms. Only the
 // days to average need a new query; the other two re-render the last one.
-class RecentProductionRequest : public RequestInfo
+class RecentProductionRequest : public ReportRequest
 {
     Q_OBJECT
 

@@ -4,7 +4,9 @@
 #include "reports/ReportsMenu.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenuBar>
 #include <QVBoxLayout>
 
@@ -15,6 +17,7 @@ ReportWindow::ReportWindow(const QString& settingsKey, const QString& windowTitl
     , m_fileMenu(menuBar()->addMenu(tr("&File")))
     , m_printAction(m_fileMenu->addAction(tr("&Print")))
     , m_controls(new QHBoxLayout)
+    , m_failure(new QLabel)
 {
     m_printAction->setShortcut(QKeySequence::Print);
     m_fileMenu->addSeparator();
@@ -25,6 +28,11 @@ ReportWindow::ReportWindow(const QString& settingsKey, const QString& windowTitl
     auto* layout = new QVBoxLayout(central);
     m_controls->addStretch();
     layout->addLayout(m_controls);
+    m_failure->setObjectName(QStringLiteral("reportFailure"));
+    m_failure->setTextFormat(Qt::PlainText);
+    m_failure->setWordWrap(true);
+    m_failure->hide();
+    layout->addWidget(m_failure);
     layout->addWidget(m_report, 1);
     setCentralWidget(central);
 
@@ -56,6 +64,20 @@ void ReportWindow::addControl(QWidget* control)
 {
     // Before the stretch, so the controls stand at the left.
     m_controls->insertWidget(m_controls->count() - 1, control);
+}
+
+void ReportWindow::showAnswer(const QString& html, const QString& failure)
+{
+    m_report->showReport(html);
+    if (failure.isEmpty()) {
+        m_failure->hide();
+        return;
+    }
+    // An empty report would otherwise pass for there being nothing to
+    // report.
+    qDebug() << windowTitle() << "could not read its report:" << failure;
+    m_failure->setText(tr("The report could not be read from the database: %1").arg(failure));
+    m_failure->show();
 }
 
 void ReportWindow::addReportsMenu()

@@ -8,6 +8,7 @@
 
 class QAction;
 class QHBoxLayout;
+class QLabel;
 class QMenu;
 
 // What every report window is built of: the "&File" menu with "&Print" and
@@ -28,6 +29,9 @@ protected:
     QAction* printAction() const;
     void addControl(QWidget* control);
     void addReportsMenu();
+    // Shows an answer: its report, and above it why the database could not
+    // give it (failure), if it could not.
+    void showAnswer(const QString& html, const QString& failure);
 
     // A runner for the window's request that shows its reportContent() on
     // every answer (the request's signal answered).
@@ -35,8 +39,8 @@ protected:
     ReportRequestRunner* renderOnAnswer(Request* request, Signal answered)
     {
         return new ReportRequestRunner(
-            request, answered, [this, request] { m_report->showReport(request->reportContent()); },
-            this);
+            request, answered,
+            [this, request] { showAnswer(request->reportContent(), request->failure()); }, this);
     }
 
     // Gives the request the selector's range now and, through the runner,
@@ -58,6 +62,7 @@ private:
     QMenu* m_fileMenu;
     QAction* m_printAction;
     QHBoxLayout* m_controls;
+    QLabel* m_failure;
 };
 
 #endif

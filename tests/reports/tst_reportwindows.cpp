@@ -127,6 +127,7 @@ private slots:
     void aWindowClosedBeforeItsAnswerReleasesItsRequest();
     void everyReportPrints();
     void aFirstWindowFitsItsReport();
+    void aReportThatCannotBeReadSaysSo();
 
 private:
     void lockBatches();
@@ -486,6 +487,39 @@ void ReportWindowsTest::aFirstWindowFitsItsReport()
                                 .arg(unwrapped->idealWidth())
                                 .arg(view->viewport()->width())));
     }
+}
+
+void ReportWindowsTest::aReportThatCannotBeReadSaysSo()
+{
+    // Tables the statements cannot find stand in for a database that
+    // fails them.
+    QVERIFY(m_database->exec(QStringLiteral("ALTER TABLE items RENAME TO items_away")));
+    QVERIFY(m_database->exec(QStringLiteral("ALTER TABLE invoices RENAME TO invoices_away")));
+    auto* inventory = new AvailabilityReport;
+    auto* invoices = new InvoicesReport;
+    for (ReportWindow* window : std::initializer_list<ReportWindow*>{inventory, invoices}) {
+        window->show();
+        auto* failure = window->findChild<QLabel*>(QStringLiteral("reportFailure"));
+        QVERIFY(failure);
+        QTRY_VERIFY2(failure->isVisible(), qPrintable(window->windowTitle()));
+        // With the database's reason after it.
+        const QLatin1String saying("The report could not be read from the database: ");
+        QVERIFY2(failure->text().startsWith(saying) && failure->text().size() > saying.size() + 5,
+                 qPrintable(failure->text()));
+    }
+    // The headings still stand, over no rows.
+    QVERIFY(reportText(inventory).contains("Totals:"));
+    QVERIFY(m_database->exec(QStringLiteral("ALTER TABLE items_away RENAME TO items")));
+    QVERIFY(m_database->exec(QStringLiteral("ALTER TABLE invoices_away RENAME TO invoices")));
+
+    // Asked again, the report comes and the failure goes.
+    invoices->findChild<DateRangeSelector*>()->setNamedRange(20);
+    QTRY_VERIFY(reportText(invoices).contains("INV-2"));
+    QVERIFY(!invoices->findChild<QLabel*>(QStringLiteral("reportFailure"))->isVisible());
+    auto* again = new AvailabilityReport;
+    again->show();
+    QTRY_VERIFY(reportText(again).contains("Kenya AA (301)"));
+    QVERIFY(!again->findChild<QLabel*>(QStringLiteral("reportFailure"))->isVisible());
 }
 
 MARVOK_APPLICATION_TEST_MAIN(ReportWindowsTest)
