@@ -25,6 +25,18 @@ public:
     QStringList entries;
 };
 
+// The popup window the selector shows, found among the top-level widgets
+// since it is no child of the selector; null while none is shown.
+DateRangePopup* shownPopup()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* popup = qobject_cast<DateRangePopup*>(widget); popup && popup->isVisible()) {
+            return popup;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class DateRangeSelectorTest : public QObject
@@ -187,13 +199,7 @@ void DateRangeSelectorTest::popupOnLifetimeSetsTodayAndShowsTheRange()
     log.entries.clear();
     selector.togglePopupVisibility();
     QCOMPARE(log.entries, QStringList());
-    DateRangePopup* shown = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* candidate = qobject_cast<DateRangePopup*>(widget);
-            candidate && candidate->isVisible()) {
-            shown = candidate;
-        }
-    }
+    DateRangePopup* shown = shownPopup();
     QVERIFY(shown);
     QCOMPARE(shown->startDate(), QDate(2024, 1, 2));
     QCOMPARE(shown->endDate(), QDate(2024, 1, 5));
@@ -206,13 +212,7 @@ void DateRangeSelectorTest::popupCalendarsChangeOneDateEach()
     DateRangeSelector selector;
     selector.setRange(QDate(2024, 1, 2), QDate(2024, 1, 5));
     selector.setPopupVisibility(true);
-    DateRangePopup* popup = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* candidate = qobject_cast<DateRangePopup*>(widget);
-            candidate && candidate->isVisible()) {
-            popup = candidate;
-        }
-    }
+    DateRangePopup* popup = shownPopup();
     QVERIFY(popup);
     SignalLog log(&selector);
     QSignalSpy popupStart(popup, &DateRangePopup::startDateChanged);
@@ -248,13 +248,7 @@ void DateRangeSelectorTest::popupStaysOnScreen()
                   bottom ? available.bottom() - selector.height() + 1 : available.top());
     QTest::qWait(0);
     selector.setPopupVisibility(true);
-    DateRangePopup* popup = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* candidate = qobject_cast<DateRangePopup*>(widget);
-            candidate && candidate->isVisible()) {
-            popup = candidate;
-        }
-    }
+    DateRangePopup* popup = shownPopup();
     QVERIFY(popup);
     // The offscreen platform adds a small frame offset to the place moved
     // to, so the checks leave room for it.
