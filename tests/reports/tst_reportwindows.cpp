@@ -36,6 +36,8 @@
 
 #include <memory>
 
+using ReportFixture::fileAction;
+
 namespace {
 
 StorageInterface* storage()
@@ -73,16 +75,6 @@ QList<Window*> openWindows()
 QString reportText(QMainWindow* window)
 {
     return window->findChild<MarvokReport*>()->toPlainText();
-}
-
-QAction* fileAction(QMainWindow* window, const QString& text)
-{
-    for (QAction* action : window->menuBar()->actions().first()->menu()->actions()) {
-        if (action->text() == text) {
-            return action;
-        }
-    }
-    return nullptr;
 }
 
 // The statements of the storage connection that the server logged, for a

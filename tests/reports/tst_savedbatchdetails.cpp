@@ -15,13 +15,13 @@
 #include "support/BatchWindowFixture.h"
 #include "support/FileDialogAnswer.h"
 #include "support/OfficeFixture.h"
+#include "support/ReportFixture.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
 #include <QFile>
-#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -30,6 +30,7 @@
 #include <memory>
 
 using namespace BatchWindowFixture;
+using ReportFixture::fileAction;
 
 namespace {
 
@@ -46,16 +47,6 @@ QStringList links(MarvokReport* view)
         }
     }
     return found;
-}
-
-QAction* fileAction(QMainWindow* window, const QString& text)
-{
-    for (QAction* action : window->menuBar()->actions().first()->menu()->actions()) {
-        if (action->text() == text) {
-            return action;
-        }
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -128,10 +119,7 @@ void SavedBatchDetailsTest::detailsGiveBackTheSavedProfile()
     QTRY_COMPARE(links(logView),
                  QStringList{QStringLiteral("marvok:/batchDetails/3/2026-02-01T09:15:00.250")});
     emit logView->anchorClicked(QUrl(links(logView).first()));
-    BatchDetailsReport* details = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        details = details ? details : qobject_cast<BatchDetailsReport*>(widget);
-    }
+    auto* details = OfficeFixture::openWidget<BatchDetailsReport>();
     QVERIFY(details);
     QAction* save = fileAction(details, QStringLiteral("&Save Profile"));
     QTRY_VERIFY(save->isEnabled());

@@ -5,6 +5,10 @@
 #include "support/BatchWindowFixture.h"
 #include "support/TestDatabase.h"
 
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSqlQuery>
 
 namespace ReportFixture {
@@ -13,6 +17,16 @@ QByteArray profile()
 {
     QObject owner;
     return BatchWindowFixture::makeBatch(720000, &owner)->serialize();
+}
+
+QAction* fileAction(QMainWindow* window, const QString& text)
+{
+    for (QAction* action : window->menuBar()->actions().first()->menu()->actions()) {
+        if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
 }
 
 bool populate(TestDatabase& database)

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QAction;
+class QMainWindow;
 class TestDatabase;
 
 // A small roastery for the report tests, in a database that has its schema.
@@ -40,6 +42,9 @@ bool populate(TestDatabase& database);
 
 // The stored profile of the midnight batch.
 QByteArray profile();
+
+// The entry of a report window's "&File" menu with that text, or null.
+QAction* fileAction(QMainWindow* window, const QString& text);
 
 } // namespace ReportFixture
 
