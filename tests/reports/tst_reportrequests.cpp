@@ -1,4 +1,3 @@
-#include "app/Application.h"
 #include "reports/AvailabilityRequest.h"
 #include "reports/BatchDetailsRequest.h"
 #include "reports/BatchLogRequest.h"
@@ -8,6 +7,7 @@
 #include "storage/StorageInterface.h"
 #include "support/ApplicationTestMain.h"
 #include "support/MessageCapture.h"
+#include "support/OfficeFixture.h"
 #include "support/ReportFixture.h"
 #include "support/RequestWaiter.h"
 #include "support/TestDatabase.h"
@@ -15,12 +15,9 @@
 #include <cmath>
 #include <memory>
 
-namespace {
+using OfficeFixture::storage;
 
-StorageInterface* storage()
-{
-    return qobject_cast<Application*>(QCoreApplication::instance())->getStorageInterface();
-}
+namespace {
 
 const QString BatchLogHead = QStringLiteral(
     "<html><div class=\"title\">Batch Log</div><div>&nbsp;</div><table><thead><tr>"

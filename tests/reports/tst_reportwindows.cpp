@@ -1,4 +1,3 @@
-#include "app/Application.h"
 #include "app/LaunchWindow.h"
 #include "batch/Batch.h"
 #include "reports/AvailabilityReport.h"
@@ -13,12 +12,13 @@
 #include "reports/ReportsMenu.h"
 #include "roasting/Roaster.h"
 #include "roasting/RoastingWindow.h"
+#include "storage/RequestInfo.h"
 #include "storage/StorageInterface.h"
 #include "support/ApplicationTestMain.h"
 #include "support/BatchWindowFixture.h"
 #include "support/FileDialogAnswer.h"
+#include "support/OfficeFixture.h"
 #include "support/ReportFixture.h"
-#include "support/RequestWaiter.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -36,20 +36,11 @@
 
 #include <memory>
 
+using OfficeFixture::flushStorage;
+using OfficeFixture::storage;
 using ReportFixture::fileAction;
 
 namespace {
-
-StorageInterface* storage()
-{
-    return qobject_cast<Application*>(QCoreApplication::instance())->getStorageInterface();
-}
-
-bool flushStorage()
-{
-    RequestInfo request(Request_None);
-    return sendAndWait(*storage(), request);
-}
 
 QStringList menuTitles(QMainWindow* window)
 {
