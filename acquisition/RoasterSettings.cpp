@@ -91,9 +91,14 @@ QString RoasterSettings::referenceColorsPath(const QString& roasterKey)
     return roasterGroup(roasterKey) + QLatin1Char('/') + QLatin1String(ReferenceColorKeys::Array);
 }
 
+QString RoasterSettings::roasterKeyOf(const QString& groupPath)
+{
+    return groupPath.section(QLatin1Char('/'), 1, 1);
+}
+
 QString RoasterSettings::partnerRangeGroup(const QString& rangeGroupPath, const QString& mpRange)
 {
-    return rangeGroup(rangeGroupPath.section(QLatin1Char('/'), 1, 1), mpRange);
+    return rangeGroup(roasterKeyOf(rangeGroupPath), mpRange);
 }
 
 QStringList RoasterSettings::roasterKeys()
