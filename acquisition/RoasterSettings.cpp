@@ -48,7 +48,7 @@ QString RoasterSettings::roasterGroup(const QString& roasterKey)
 
 QString RoasterSettings::deviceGroup(const QString& roasterKey, const QString& deviceKey)
 {
-    return QStringLiteral("machines/%1/devices/%2").arg(roasterKey, deviceKey);
+    return QStringLiteral("%1/devices/%2").arg(roasterGroup(roasterKey), deviceKey);
 }
 
 QString RoasterSettings::di145ChannelGroup(const QString& deviceGroupPath, int channel)
@@ -58,12 +58,12 @@ QString RoasterSettings::di145ChannelGroup(const QString& deviceGroupPath, int c
 
 QString RoasterSettings::controlGroup(const QString& roasterKey, const QString& controlKey)
 {
-    return QStringLiteral("machines/%1/controls/%2").arg(roasterKey, controlKey);
+    return QStringLiteral("%1/controls/%2").arg(roasterGroup(roasterKey), controlKey);
 }
 
 QString RoasterSettings::rangeGroup(const QString& roasterKey, const QString& rangeKey)
 {
-    return QStringLiteral("machines/%1/ranges/%2").arg(roasterKey, rangeKey);
+    return QStringLiteral("%1/ranges/%2").arg(roasterGroup(roasterKey), rangeKey);
 }
 
 QString RoasterSettings::deviceListPath(const QString& roasterKey)
@@ -78,23 +78,27 @@ QString RoasterSettings::controlListPath(const QString& roasterKey)
 
 QString RoasterSettings::rangeListPath(const QString& roasterKey)
 {
-    return QStringLiteral("machines/%1/%2").arg(roasterKey, QLatin1String(RangeListArray));
+    return roasterGroup(roasterKey) + QLatin1Char('/') + QLatin1String(RangeListArray);
 }
 
 QString RoasterSettings::translationGroup(const QString& roasterKey)
 {
-    return QStringLiteral("machines/%1/translation").arg(roasterKey);
+    return roasterGroup(roasterKey) + QStringLiteral("/translation");
 }
 
 QString RoasterSettings::referenceColorsPath(const QString& roasterKey)
 {
-    return QStringLiteral("machines/%1/%2")
-        .arg(roasterKey, QLatin1String(ReferenceColorKeys::Array));
+    return roasterGroup(roasterKey) + QLatin1Char('/') + QLatin1String(ReferenceColorKeys::Array);
+}
+
+QString RoasterSettings::roasterKeyOf(const QString& groupPath)
+{
+    return groupPath.section(QLatin1Char('/'), 1, 1);
 }
 
 QString RoasterSettings::partnerRangeGroup(const QString& rangeGroupPath, const QString& mpRange)
 {
-    return rangeGroup(rangeGroupPath.section(QLatin1Char('/'), 1, 1), mpRange);
+    return rangeGroup(roasterKeyOf(rangeGroupPath), mpRange);
 }
 
 QStringList RoasterSettings::roasterKeys()

@@ -260,8 +260,11 @@ public:
     static QString rangeListPath(const QString& roasterKey);
     static QString translationGroup(const QString& roasterKey);
     static QString referenceColorsPath(const QString& roasterKey);
-    // The group of the range that a range's modified percentage refers to:
-    // the roaster key is the second element of the range's own group path.
+    // The roaster key of a group below "machines/<roaster>": the second
+    // element of its path.
+    static QString roasterKeyOf(const QString& groupPath);
+    // The group of the range that a range's modified percentage refers to,
+    // in the roaster of the range's own group.
     static QString partnerRangeGroup(const QString& rangeGroupPath, const QString& mpRange);
 
     // Lists of keys, in stored order.

@@ -55,10 +55,14 @@ GraphConfigPage::GraphConfigPage()
     QSpinBox* unitlessMin = intBox(Fields::UnitlessMin, &Page::updateUnitlessMin);
     QSpinBox* unitlessMax = intBox(Fields::UnitlessMax, &Page::updateUnitlessMax);
     QSpinBox* unitlessTick = intBox(Fields::UnitlessTick, &Page::updateUnitlessTick);
-    QSpinBox* noteRadius = intBox(Fields::NoteRadius, &Page::updateDotRadius);
     m_penWidth->setDecimals(Fields::PenWidth.decimals);
     m_penWidth->setRange(Fields::PenWidth.minimum, Fields::PenWidth.maximum);
     connect(m_penWidth, &QDoubleSpinBox::valueChanged, this, &GraphConfigPage::updatePenWidth);
+    m_loaders.append([this](const QSettings& settings) {
+        m_penWidth->setValue(Fields::PenWidth.widgetValue(settings));
+        updatePenWidth(m_penWidth->value());
+    });
+    QSpinBox* noteRadius = intBox(Fields::NoteRadius, &Page::updateDotRadius);
 
     auto* axes = new QHBoxLayout;
     axes->addWidget(axisGroup(tr("Celsius Temperature Settings"),
@@ -115,7 +119,10 @@ QSpinBox* GraphConfigPage::intBox(const IntField& field, void (GraphConfigPage::
     auto* box = new QSpinBox;
     box->setRange(field.minimum, field.maximum);
     connect(box, &QSpinBox::valueChanged, this, writer);
-    m_intBoxes.append(IntBox{box, &field, writer});
+    m_loaders.append([this, box, &field, writer](const QSettings& settings) {
+        box->setValue(field.widgetValue(settings));
+        (this->*writer)(box->value());
+    });
     return box;
 }
 
@@ -124,15 +131,8 @@ void GraphConfigPage::setKey(const QString& key)
     m_roasterKey = key;
     QSettings settings;
     settings.beginGroup(RoasterSettings::roasterGroup(key));
-    // The box may already have written its value through its signal; the
-    // explicit call writes it also when the box showed it before.
-    for (const IntBox& entry : std::as_const(m_intBoxes)) {
-        if (&entry == &m_intBoxes.constLast()) {
-            m_penWidth->setValue(Fields::PenWidth.widgetValue(settings));
-            updatePenWidth(m_penWidth->value());
-        }
-        entry.box->setValue(entry.field->widgetValue(settings));
-        (this->*entry.writer)(entry.box->value());
+    for (const auto& load : std::as_const(m_loaders)) {
+        load(settings);
     }
     settings.endGroup();
     readColorList();

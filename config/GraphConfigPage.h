@@ -5,9 +5,12 @@
 #include <QScrollArea>
 #include <QString>
 
+#include <functional>
+
 struct IntField;
 class QDoubleSpinBox;
 class QListView;
+class QSettings;
 class QSpinBox;
 class QStandardItemModel;
 
@@ -49,13 +52,6 @@ public slots:
     void readColorList();
 
 private:
-    struct IntBox
-    {
-        QSpinBox* box;
-        const IntField* field;
-        void (GraphConfigPage::*writer)(int);
-    };
-
     QSpinBox* intBox(const IntField& field, void (GraphConfigPage::*writer)(int));
     void write(const char* key, const QVariant& value) const;
     QString colorsPath() const;
@@ -64,9 +60,11 @@ private:
     void deleteSeries();
 
     QString m_roasterKey;
-    // In the order in which they are loaded; the pen width comes between
-    // the last two.
-    QList<IntBox> m_intBoxes;
+    // One per value, in the order in which they are loaded: each sets its
+    // box from the settings and writes what the box then shows. Setting
+    // the box may already have written it through its signal; the explicit
+    // write covers a box that showed the value before.
+    QList<std::function<void(const QSettings&)>> m_loaders;
     QDoubleSpinBox* m_penWidth;
     QListView* m_seriesView;
     QStandardItemModel* m_seriesModel;

@@ -98,7 +98,7 @@ RangeSettingsDialog::RangeSettingsDialog()
 void RangeSettingsDialog::setKey(const QString& group)
 {
     m_group = group;
-    const QString roasterKey = group.section(QLatin1Char('/'), 1, 1);
+    const QString roasterKey = RoasterSettings::roasterKeyOf(group);
     for (const QString& rangeKey : RoasterSettings::rangeKeys(roasterKey)) {
         m_mpRange->addItem(
             RoasterSettings::range(RoasterSettings::rangeGroup(roasterKey, rangeKey)).name,
