@@ -75,19 +75,6 @@ void CoffeePurchaseRequest::usePsqlConnection(QSqlDatabase& database)
     });
 }
 
-bool CoffeePurchaseRequest::returnedId(QSqlQuery& query, const char* missing, qlonglong* id)
-{
-    if (!run(query)) {
-        return false;
-    }
-    if (!query.next()) {
-        fail(QString::fromUtf8(missing));
-        return false;
-    }
-    *id = query.value(0).toLongLong();
-    return true;
-}
-
 bool CoffeePurchaseRequest::insertInvoice(QSqlDatabase& database, qlonglong* invoiceId)
 {
     QSqlQuery query(database);

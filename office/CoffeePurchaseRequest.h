@@ -8,8 +8,6 @@
 #include <QList>
 #include <QString>
 
-class QSqlQuery;
-
 // Writes one invoice in one transaction: the invoice row, and for each line
 // a fee row or a new green coffee with its purchase, bag size,
 // certifications and invoice line. Stored whole or not at all.
@@ -31,7 +29,6 @@ private:
     bool insertFee(QSqlDatabase& database, qlonglong invoiceId, const InvoiceItem& line);
     bool insertCoffee(QSqlDatabase& database, qlonglong invoiceId, const InvoiceItem& line);
     bool insertGreenItem(QSqlDatabase& database, const InvoiceItem& line, qlonglong* itemId);
-    bool returnedId(QSqlQuery& query, const char* missing, qlonglong* id);
 
     bool m_success = false;
     QString m_invoice;

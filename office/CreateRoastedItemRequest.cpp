@@ -26,14 +26,11 @@ bool CreateRoastedItemRequest::insertItem(QSqlDatabase& database, int* id)
     query.prepare(QStringLiteral("INSERT INTO items (name, unit, quantity, category) VALUES "
                                  "(:name, 'lb', 0, 'Coffee: Roasted') RETURNING id"));
     query.bindValue(QStringLiteral(":name"), m_itemName);
-    if (!run(query)) {
+    qlonglong newId = 0;
+    if (!returnedId(query, "No item ID returned from insert", &newId)) {
         return false;
     }
-    if (!query.next()) {
-        fail(QStringLiteral("No item ID returned from insert"));
-        return false;
-    }
-    *id = query.value(0).toInt();
+    *id = int(newId);
     query.prepare(QStringLiteral("INSERT INTO current_items (item) VALUES (:id)"));
     query.bindValue(QStringLiteral(":id"), *id);
     return run(query);

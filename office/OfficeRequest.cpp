@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QVariant>
 
 OfficeRequest::OfficeRequest()
     : RequestInfo(Request_Delegated)
@@ -31,6 +32,19 @@ bool OfficeRequest::run(QSqlQuery& query, const QString& statement)
     }
     fail(query.lastError().text());
     return false;
+}
+
+bool OfficeRequest::returnedId(QSqlQuery& query, const char* missing, qlonglong* id)
+{
+    if (!run(query)) {
+        return false;
+    }
+    if (!query.next()) {
+        fail(QString::fromUtf8(missing));
+        return false;
+    }
+    *id = query.value(0).toLongLong();
+    return true;
 }
 
 void OfficeRequest::fail(const QString& errorText)

@@ -25,6 +25,9 @@ protected:
     // Runs the prepared query; on failure keeps and logs its error.
     bool run(QSqlQuery& query);
     bool run(QSqlQuery& query, const QString& statement);
+    // Runs an insert that returns the new row's id into id; a statement
+    // that returns no row fails with missing as its error text.
+    bool returnedId(QSqlQuery& query, const char* missing, qlonglong* id);
     void fail(const QString& errorText);
     // Runs write in one transaction, committed only when write returns
     // true and rolled back otherwise; true once committed.

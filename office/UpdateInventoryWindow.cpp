@@ -65,11 +65,7 @@ UpdateInventoryWindow::UpdateInventoryWindow()
 
     resizeUnlessRestored(QSize(560, 170));
 
-    connect(m_coffee, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0 && index < m_items.size()) {
-            updateLabel(index);
-        }
-    });
+    connect(m_coffee, &QComboBox::currentIndexChanged, this, &UpdateInventoryWindow::updateLabel);
     connect(m_saveButton, &QPushButton::clicked, this, &UpdateInventoryWindow::save);
     connect(m_status, &StatusLine::reloadRequested, this, &UpdateInventoryWindow::loadList);
     loadList();

@@ -455,15 +455,9 @@ void StorageWorkerTest::terminatedBackendIsRetried()
 // given, for statements that fail on a missing privilege.
 QString StorageWorkerTest::connectAsNewRole(const QStringList& grants)
 {
-    const QString role = m_database->createRole();
+    const QString role = m_database->createRole(grants);
     if (role.isEmpty()) {
         return role;
-    }
-    for (const QString& grant : grants) {
-        if (!m_database->exec(grant.arg(role))) {
-            qWarning("%s", qPrintable(m_database->errorString()));
-            return QString();
-        }
     }
     m_database->writeSettings(role);
     m_storage->sendReset();

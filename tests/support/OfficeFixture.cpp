@@ -177,15 +177,9 @@ bool closeWindows(TestDatabase& database)
 
 QString connectAsNewRole(TestDatabase& database, const QStringList& grants)
 {
-    const QString role = database.createRole();
+    const QString role = database.createRole(grants);
     if (role.isEmpty()) {
         return role;
-    }
-    for (const QString& grant : grants) {
-        if (!database.exec(grant.arg(role))) {
-            qWarning("%s", qPrintable(database.errorString()));
-            return QString();
-        }
     }
     database.writeSettings(role);
     storage()->sendReset();

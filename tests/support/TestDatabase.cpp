@@ -188,6 +188,21 @@ QString TestDatabase::createRole()
     return role;
 }
 
+QString TestDatabase::createRole(const QStringList& grants)
+{
+    const QString role = createRole();
+    if (role.isEmpty()) {
+        return role;
+    }
+    for (const QString& grant : grants) {
+        if (!exec(grant.arg(role))) {
+            qWarning("%s", qPrintable(m_error));
+            return QString();
+        }
+    }
+    return role;
+}
+
 bool TestDatabase::execOn(QSqlDatabase& database, const QString& statement)
 {
     QSqlQuery query(database);

@@ -49,6 +49,9 @@ public:
 
     // A new login role without privileges; dropped after the database.
     QString createRole();
+    // A new login role holding the grants given, each with %1 for the role;
+    // empty (with a warning of errorString) when a grant fails.
+    QString createRole(const QStringList& grants);
 
 private:
     bool execOn(QSqlDatabase& database, const QString& statement);
