@@ -42,9 +42,3 @@ bool GraphBatchLook::matches(const Batch* batch) const
     }
     return true;
 }
-
-bool GraphBatchLook::operator==(const GraphBatchLook& other) const
-{
-    return m_batch == other.m_batch && m_readings == other.m_readings && m_offset == other.m_offset
-        && m_noteTimes == other.m_noteTimes && m_columns == other.m_columns;
-}

@@ -27,7 +27,6 @@ public:
     GraphBatchLook(const Batch* batch, Readings readings);
 
     bool matches(const Batch* batch) const;
-    bool operator==(const GraphBatchLook& other) const;
 
     const Batch* batch() const { return m_batch; }
     const QList<qint64>& noteTimes() const { return m_noteTimes; }

@@ -31,14 +31,6 @@ int columnOf(double x)
 
 } // namespace
 
-bool GraphWidget::PictureSource::operator==(const PictureSource& other) const
-{
-    return frame == other.frame && pixelRatio == other.pixelRatio && font == other.font
-        && paletteKey == other.paletteKey && seriesType == other.seriesType
-        && penWidth == other.penWidth && noteRadius == other.noteRadius
-        && showNotes == other.showNotes && references == other.references;
-}
-
 GraphWidget::GraphWidget(QWidget* parent)
     : QWidget(parent)
 {
@@ -232,16 +224,16 @@ GraphWidget::PictureSource GraphWidget::pictureSource(const GraphFrame& frame) c
 
 bool GraphWidget::pictureCurrent(const GraphFrame& frame) const
 {
-    // Asked for every reading: compares in place rather than building a
-    // source to compare.
+    // Asked for every reading and every paint: compares in place rather
+    // than building a source to compare.
     const PictureSource& source = m_pictureSource;
     if (frame != source.frame || devicePixelRatioF() != source.pixelRatio || font() != source.font
         || palette().cacheKey() != source.paletteKey || m_seriesType != source.seriesType
         || m_penWidth != source.penWidth || m_noteRadius != source.noteRadius
-        || m_showNotes != source.showNotes || !m_model)
+        || m_showNotes != source.showNotes)
         return false;
-    const QList<Batch*> batches = m_model->batches();
-    if (batches.size() - 1 != source.references.size())
+    const QList<Batch*> batches = m_model ? m_model->batches() : QList<Batch*>();
+    if (std::max<qsizetype>(batches.size() - 1, 0) != source.references.size())
         return false;
     for (qsizetype i = 1; i < batches.size(); ++i) {
         if (!source.references.at(i - 1).matches(batches.at(i)))
@@ -328,9 +320,8 @@ void GraphWidget::paintEvent(QPaintEvent* event)
     m_initialBrush = painter.brush();
 
     m_frame = currentFrame();
-    const PictureSource source = pictureSource(m_frame);
-    if (!m_pictureValid || !(source == m_pictureSource)) {
-        m_pictureSource = source;
+    if (!m_pictureValid || !pictureCurrent(m_frame)) {
+        m_pictureSource = pictureSource(m_frame);
         drawPicture(painter.font());
     }
     if (painter.paintEngine()->type() == QPaintEngine::Raster) {

@@ -84,7 +84,6 @@ private:
         int noteRadius = 0;
         bool showNotes = false;
         QList<GraphBatchLook> references;
-        bool operator==(const PictureSource& other) const;
     };
     void scheduleRepaint();
     void repaintAll();
