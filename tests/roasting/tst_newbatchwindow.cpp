@@ -15,9 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -49,16 +47,6 @@ bool flushStorage()
 GreenSelectionModel* green(NewBatchWindow* window)
 {
     return qobject_cast<GreenSelectionModel*>(window->findChild<QTableView*>()->model());
-}
-
-QPushButton* saveButton(NewBatchWindow* window)
-{
-    for (QPushButton* button : window->findChildren<QPushButton*>()) {
-        if (button->text() == QLatin1String("Save")) {
-            return button;
-        }
-    }
-    return nullptr;
 }
 
 QAction* menuAction(QWidget* window, const QString& text)
@@ -510,7 +498,7 @@ void NewBatchWindowTest::saveSaysWhatIsMissing()
 
     clickButton(window, "Save");
     QCOMPARE(labelText(window, "message"), message);
-    QVERIFY(saveButton(window)->isEnabled());
+    QVERIFY(pushButton(window, "Save")->isEnabled());
     QVERIFY(flushStorage());
     QCOMPARE(count("SELECT count(*) FROM roasting_log"), 3);
     QCOMPARE(count("SELECT count(*) FROM files"), 2);
@@ -521,7 +509,7 @@ void NewBatchWindowTest::saveIsSentOnce()
 {
     const QString timestamp("2026-02-04 11:00:00.000");
     QPointer<NewBatchWindow> window = completeWindow(timestamp, 600000);
-    QPushButton* save = saveButton(window);
+    QPushButton* save = pushButton(window, "Save");
     save->click();
     QVERIFY(!save->isEnabled());
     window->saveBatch();

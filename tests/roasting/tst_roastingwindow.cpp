@@ -14,10 +14,8 @@
 #include "roasting/TimerDisplay.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QBuffer>
 #include <QFile>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -30,7 +28,6 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <memory>
 
@@ -86,7 +83,6 @@ void loadReference(Roaster* roaster, const QString& title)
     roaster->loadBatch(&buffer, title);
 }
 
-// Answers the file dialog that opens next with a file name, as a user would.
 QList<QSplitter*> splittersOf(RoastingWindow* window)
 {
     auto* central = qobject_cast<QSplitter*>(window->centralWidget());
