@@ -81,12 +81,7 @@ void NewBatchWindowOutageTest::saveSurvivesTheDatabaseGoingAway()
 
     m_database->connection().close();
     QVERIFY2(m_cluster->stop(), qPrintable(m_cluster->errorString()));
-    QPushButton* save = nullptr;
-    for (QPushButton* button : window->findChildren<QPushButton*>()) {
-        if (button->text() == QLatin1String("Save")) {
-            save = button;
-        }
-    }
+    QPushButton* save = pushButton(window, "Save");
     save->click();
     QVERIFY(!save->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(save->isEnabled(), 60000);
@@ -143,14 +138,6 @@ void NewBatchWindowOutageTest::coffeesLoadOnceTheDatabaseIsBack()
         window->show();
         return QPointer<NewBatchWindow>(window);
     };
-    const auto reloadButton = [](NewBatchWindow* window) -> QPushButton* {
-        for (QPushButton* button : window->findChildren<QPushButton*>()) {
-            if (button->text() == QLatin1String("Load Coffees")) {
-                return button;
-            }
-        }
-        return nullptr;
-    };
     const QString failed("The coffees could not be loaded from the database");
     // One window reloads when asked, the other by itself.
     QPointer<NewBatchWindow> asked = openWindow();
@@ -158,7 +145,8 @@ void NewBatchWindowOutageTest::coffeesLoadOnceTheDatabaseIsBack()
     for (NewBatchWindow* window : {asked.data(), waiting.data()}) {
         QTRY_VERIFY_WITH_TIMEOUT(labelText(window, "message").startsWith(failed), 30000);
         QCOMPARE(itemChooser(window)->count(), 1);
-        QVERIFY(reloadButton(window) && reloadButton(window)->isVisible());
+        QVERIFY(pushButton(window, "Load Coffees")
+                && pushButton(window, "Load Coffees")->isVisible());
     }
     setRoastedWeight(asked, "12.5");
     asked->findChild<QTextEdit*>()->setPlainText("Typed while the database was away");
@@ -170,11 +158,11 @@ void NewBatchWindowOutageTest::coffeesLoadOnceTheDatabaseIsBack()
     QTRY_VERIFY_WITH_TIMEOUT(labelText(asked, "message").startsWith(failed), 10000);
 
     QVERIFY2(m_cluster->start(), qPrintable(m_cluster->errorString()));
-    reloadButton(asked)->click();
+    pushButton(asked, "Load Coffees")->click();
     // Well within the interval of the retries on their own.
     QTRY_COMPARE_WITH_TIMEOUT(itemChooser(asked)->count(), 4, 10000);
     QCOMPARE(labelText(asked, "message"), QString("The coffees are loaded."));
-    QVERIFY(!reloadButton(asked)->isVisible());
+    QVERIFY(!pushButton(asked, "Load Coffees")->isVisible());
     QCOMPARE(asked->findChild<NumericEdit*>("roastedWeight")->text(), QString("12.5"));
     QCOMPARE(asked->findChild<QTextEdit*>()->toPlainText(),
              QString("Typed while the database was away"));

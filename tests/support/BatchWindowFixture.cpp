@@ -138,13 +138,20 @@ void setRoastedWeight(NewBatchWindow* window, const QString& text)
     window->findChild<NumericEdit*>(QStringLiteral("roastedWeight"))->setText(text);
 }
 
-void clickButton(NewBatchWindow* window, const QString& text)
+QPushButton* pushButton(NewBatchWindow* window, const QString& text)
 {
     for (QPushButton* button : window->findChildren<QPushButton*>()) {
         if (button->text() == text) {
-            button->click();
-            return;
+            return button;
         }
+    }
+    return nullptr;
+}
+
+void clickButton(NewBatchWindow* window, const QString& text)
+{
+    if (QPushButton* button = pushButton(window, text)) {
+        button->click();
     }
 }
 

@@ -10,6 +10,7 @@ class Batch;
 class NewBatchWindow;
 class QComboBox;
 class QObject;
+class QPushButton;
 class TestDatabase;
 
 // Roasted items, green coffees, plans and previous batches for the batch
@@ -52,6 +53,8 @@ void addGreen(NewBatchWindow* window, int coffeeId, const QString& weight);
 void setGreenWeight(NewBatchWindow* window, int row, const QString& weight);
 QString labelText(NewBatchWindow* window, const char* name);
 void setRoastedWeight(NewBatchWindow* window, const QString& text);
+// The window's push button with that text; null when there is none.
+QPushButton* pushButton(NewBatchWindow* window, const QString& text);
 void clickButton(NewBatchWindow* window, const QString& text);
 void setChecked(NewBatchWindow* window, const QString& text, bool checked);
 
