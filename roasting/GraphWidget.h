@@ -9,14 +9,12 @@
 #include "roasting/GraphDrawing.h"
 #include "roasting/GraphSeriesPath.h"
 
-#include <QColor>
 #include <QImage>
 #include <QMetaObject>
 #include <QPointer>
 #include <QWidget>
 
 class Batch;
-class BatchColumn;
 class QPainter;
 class QRect;
 
