@@ -10,9 +10,9 @@
 #include "support/OfficeFixture.h"
 #include "support/ReportFixture.h"
 #include "support/RequestWaiter.h"
+#include "support/ServerDate.h"
 #include "support/TestDatabase.h"
 
-#include <cmath>
 #include <memory>
 
 using OfficeFixture::storage;
@@ -31,6 +31,39 @@ QString batchLogRow(const QString& opening, const QString& link, const QString& 
     return opening + QStringLiteral("<td><a href=\"%1\">%2</a></td>").arg(link, shown) + rest
         + QStringLiteral("</tr>");
 }
+
+// A roastery of its own for the figures that run from the server's current
+// date: the coffees bought before it and used whole days before it, with
+// stock, use and days such that no use rate and no run-out day falls on a
+// half, where two ways of rounding part.
+const QStringList AvailabilityRoastery{
+    "INSERT INTO coffees (id, name, unit, category, origin) VALUES "
+    "(301, 'Kenya AA', 'lb', 'Coffee: Unroasted', 'Kenya'), "
+    "(302, 'Colombia <Huila> & \"Sons\"', 'lb', 'Coffee: Unroasted', 'Colombia'), "
+    "(303, 'Ethiopia, Guji \"Natural\"', 'lb', 'Coffee: Unroasted', 'Ethiopia'), "
+    "(305, 'Never Used', 'lb', 'Coffee: Unroasted', 'Peru'), "
+    "(306, 'Twice Bought', 'lb', 'Coffee: Unroasted', 'Brazil'), "
+    "(307, 'Zero Use', 'lb', 'Coffee: Unroasted', 'India')",
+    "INSERT INTO decaf_coffees (id, name, unit, category, origin, decaf_method) VALUES "
+    "(304, 'Decaf Mexico', 'lb', 'Coffee: Unroasted', 'Mexico', 'Swiss Water')",
+    "INSERT INTO lb_bag_conversion (item, conversion) VALUES (301, 60)",
+    // The later purchase of 306 goes in first: its time makes it the latest.
+    "INSERT INTO purchase (time, item, quantity, cost, vendor) VALUES "
+    "(current_date - 30, 301, 100, 4, 'Importer'), "
+    "(current_date - 30, 302, 50, 5, 'Importer'), "
+    "(current_date - 30, 303, 31, 6, 'Importer'), "
+    "(current_date - 30, 304, 20, 7, 'Importer'), "
+    "(current_date - 30, 305, 10, 3, 'Importer'), "
+    "(current_date - 30, 306, 40, 2.5, 'Importer'), "
+    "(current_date - 60, 306, 40, 2, 'Importer'), "
+    "(current_date - 30, 307, 25, 3.5, 'Importer')",
+    "INSERT INTO roasting_log (time, unroasted_id, unroasted_quantity, "
+    "unroasted_total_quantity, roasted_id, roasted_quantity, transaction_type, machine) VALUES "
+    "(current_date - 3 + time '09:00', '{304}', '{5}', 5, 401, 4, 'ROAST', 3), "
+    "(current_date - 2 + time '10:00', '{301,303}', '{6,5}', 11, 401, 9, 'ROAST', 3), "
+    "(current_date - 1 + time '23:59:59', '{307}', '{0}', 0, 402, 0, 'ROAST', 3), "
+    "(current_date + time '00:00', '{301,302}', '{4,5}', 9, 402, 7.5, 'ROAST', 3)",
+};
 
 } // namespace
 
@@ -227,32 +260,39 @@ void ReportRequestsTest::batchDetailsOfAMalformedLink()
 
 void ReportRequestsTest::availability()
 {
-    const QDate today = QDate::currentDate();
-    // As the view coffee_history computes them: the use per day since the
-    // first use, to two decimals, and today plus the days the stock lasts.
-    auto rate = [today](double used, QDate firstUse) {
-        const double days = firstUse.daysTo(today) + 1;
-        return QString::number(std::round(used / days * 100) / 100);
-    };
-    auto out = [today](double stock, double used, QDate firstUse) {
-        const double days = firstUse.daysTo(today) + 1;
-        return today.addDays(qint64(std::round(stock / (used / days)))).toString(Qt::ISODate);
-    };
-    const QDate march5(2024, 3, 5);
-    const QDate march7(2024, 3, 7);
+    // Built anew on a fresh database for each try, so that the days of use
+    // are those the statements name, whatever the day.
+    AvailabilityRequest request;
+    QString error;
+    const QDate today = ServerDate::runWithinOneDay(*m_database, [&](QDate) {
+        TestDatabase roastery;
+        bool answered = OfficeFixture::connectToNewDatabase(roastery);
+        for (const QString& statement : AvailabilityRoastery) {
+            answered = answered && roastery.exec(statement);
+        }
+        error = roastery.errorString();
+        answered = answered && sendAndWait(*storage(), request);
+        OfficeFixture::connectAsSuperuser(*m_database);
+        return OfficeFixture::flushStorage() && answered;
+    });
+    QVERIFY2(today.isValid(), qPrintable(error));
+    auto in = [today](int days) { return today.addDays(days).toString(Qt::ISODate); };
     const QStringList rows{
+        // First used today: one day of use.
         "<tr><td>Colombia &lt;Huila&gt; &amp; &quot;Sons&quot; (302)</td><td>45</td><td>inf</td>"
-        "<td>5</td><td>225</td><td>"
-            + rate(5, march7) + "</td><td>" + out(45, 5, march7) + "</td></tr>",
+        "<td>5</td><td>225</td><td>5</td><td>"
+            + in(9) + "</td></tr>",
         "<tr class=\"even\"><td>Decaf Mexico (304)</td><td>15</td><td>inf</td><td>7</td>"
-        "<td>105</td><td>"
-            + rate(5, march7) + "</td><td>" + out(15, 5, march7) + "</td></tr>",
-        "<tr><td>Ethiopia, Guji &quot;Natural&quot; (303)</td><td>24</td><td>inf</td><td>6</td>"
-        "<td>144</td><td>"
-            + rate(6, march5) + "</td><td>" + out(24, 6, march5) + "</td></tr>",
-        "<tr class=\"even\"><td>Kenya AA (301)</td><td>84</td><td>1.4</td><td>4</td>"
-        "<td>336</td><td>"
-            + rate(16, march5) + "</td><td>" + out(84, 16, march5) + "</td></tr>",
+        "<td>105</td><td>1.25</td><td>"
+            + in(12) + "</td></tr>",
+        // 5 lb in three days, 1.67 a day; 26 lb last 15.6 days.
+        "<tr><td>Ethiopia, Guji &quot;Natural&quot; (303)</td><td>26</td><td>inf</td><td>6</td>"
+        "<td>156</td><td>1.67</td><td>"
+            + in(16) + "</td></tr>",
+        // 10 lb in three days, 3.33 a day.
+        "<tr class=\"even\"><td>Kenya AA (301)</td><td>90</td><td>1.5</td><td>4</td>"
+        "<td>360</td><td>3.33</td><td>"
+            + in(27) + "</td></tr>",
         "<tr><td>Never Used (305)</td><td>10</td><td>inf</td><td>3</td><td>30</td><td>0</td>"
         "<td></td></tr>",
         // Bought twice: the later cost counts.
@@ -262,8 +302,6 @@ void ReportRequestsTest::availability()
         "<tr><td>Zero Use (307)</td><td>25</td><td>inf</td><td>3.5</td><td>87.5</td><td>0</td>"
         "<td></td></tr>",
     };
-    AvailabilityRequest request;
-    QVERIFY(sendAndWait(*storage(), request));
     QCOMPARE(request.reportContent(),
              "<html><div class=\"title\">Inventory and Availability</div><div>&nbsp;</div>"
              "<table><thead><tr><th class=\"head\">Coffee</th><th class=\"head\">Stock</th>"
@@ -272,8 +310,8 @@ void ReportRequestsTest::availability()
              "class=\"head\">Availability</th></tr></thead><tbody>"
                  + rows.join(QString())
                  + "</tbody><tfoot><tr><th class=\"foot\">Totals:</th><td "
-                   "class=\"foot\">283</td><td class=\"foot\"></td><td class=\"foot\"></td><td "
-                   "class=\"foot\">1127.5</td><td class=\"foot\"></td><td "
+                   "class=\"foot\">291</td><td class=\"foot\"></td><td class=\"foot\"></td><td "
+                   "class=\"foot\">1163.5</td><td class=\"foot\"></td><td "
                    "class=\"foot\"></td></tr></tfoot></table></html>");
 }
 
