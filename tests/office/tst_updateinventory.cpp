@@ -1,6 +1,7 @@
 // The inventory window against the real database: the coffees in stock,
 // counts in bags, pounds and kilograms, a count in bags refused for a coffee
 // without a bag size, and a list that loads again once it can.
+#include "office/StatusLine.h"
 #include "office/UpdateInventoryWindow.h"
 #include "storage/StorageInterface.h"
 #include "support/ApplicationTestMain.h"
@@ -54,6 +55,7 @@ private slots:
     void failedCountSaysSoAndKeepsTheStock();
     void failedListLoadsAgainWhenAsked();
     void nothingInStock();
+    void longMessagesWrapInsideTheWindow();
 
 private:
     UpdateInventoryWindow* openWindow(int expectedCoffees = 2);
@@ -254,6 +256,38 @@ void UpdateInventoryTest::nothingInStock()
     button(window, "Save")->click();
     QVERIFY(flushStorage());
     QCOMPARE(m_database->value("SELECT count(*) FROM inventory").toInt(), 0);
+}
+
+void UpdateInventoryTest::longMessagesWrapInsideTheWindow()
+{
+    QVERIFY(seed());
+    QVERIFY(m_database->exec(
+        "UPDATE items SET name = repeat('Very long coffee name ', 20) WHERE id = 102"));
+    UpdateInventoryWindow* window = openWindow();
+    coffeeBox(window)->setCurrentIndex(1);
+    QVERIFY(coffeeBox(window)->currentText().startsWith("Very long"));
+    count(window, 3, "bag");
+    QVERIFY2(statusText(window).endsWith("has no bag size: count it in Lb or Kg."),
+             qPrintable(statusText(window)));
+
+    auto* message = window->findChild<StatusLine*>()->findChild<QLabel*>();
+    const auto inWindow = [window](QWidget* widget) {
+        return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    };
+    // Every line of it, between the stock above and Save below.
+    const auto wholeMessageShown = [&] {
+        const QRect shown = inWindow(message);
+        return message->height() >= message->heightForWidth(message->width())
+            && window->rect().contains(shown)
+            && inWindow(window->findChild<QLabel*>("stock")).bottom() < shown.top()
+            && inWindow(button(window, "Save")).top() > shown.bottom();
+    };
+    QTRY_VERIFY(wholeMessageShown());
+    // Narrower, the message takes more lines, and the window makes room.
+    const int lines = message->heightForWidth(message->width());
+    window->resize(300, window->height());
+    QTRY_VERIFY(wholeMessageShown());
+    QVERIFY(message->heightForWidth(message->width()) > lines);
 }
 
 MARVOK_APPLICATION_TEST_MAIN(UpdateInventoryTest)
