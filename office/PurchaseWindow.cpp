@@ -220,9 +220,13 @@ void PurchaseWindow::saveFinished(const CoffeePurchaseRequest& request)
         return;
     }
     setSaving(false);
+    QString reason = request.errorText().trimmed();
+    if (reason.endsWith(QLatin1Char('.'))) {
+        reason.chop(1);
+    }
     m_status->showMessage(tr("The purchase was not saved: %1. Everything entered is kept: press "
                              "Save to try again.")
-                              .arg(request.errorText().trimmed()));
+                              .arg(reason));
 }
 
 void PurchaseWindow::setSaving(bool saving)

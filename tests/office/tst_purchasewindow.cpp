@@ -3,12 +3,14 @@
 // failure that leaves nothing behind, and a date that means the same day
 // under every locale.
 #include "app/Application.h"
+#include "office/CoffeePurchaseRequest.h"
 #include "office/PurchaseCoffeeItemDialog.h"
 #include "office/PurchaseFeeItemDialog.h"
 #include "office/PurchaseWindow.h"
 #include "storage/StorageInterface.h"
 #include "support/ApplicationTestMain.h"
 #include "support/OfficeFixture.h"
+#include "support/RequestWaiter.h"
 #include "support/TestDatabase.h"
 #include "util/WeightUnits.h"
 
@@ -20,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <limits>
 #include <memory>
 
 using namespace OfficeFixture;
@@ -96,6 +99,8 @@ private slots:
     void dateIsTheSameDayInEveryLocale_data();
     void dateIsTheSameDayInEveryLocale();
     void invoiceWithoutLinesIsStored();
+    void requestRefusesNumbersItCannotStore_data();
+    void requestRefusesNumbersItCannotStore();
 
 private:
     PurchaseWindow* openWindow();
@@ -343,6 +348,56 @@ void PurchaseWindowTest::invoiceWithoutLinesIsStored()
              QVariantList{"|"});
     QCOMPARE(count("SELECT count(*) FROM invoice_items"), 0);
     QCOMPARE(count("SELECT count(*) FROM items"), 0);
+}
+
+void PurchaseWindowTest::requestRefusesNumbersItCannotStore_data()
+{
+    QTest::addColumn<InvoiceItem>("line");
+    QTest::addColumn<QString>("refusal");
+
+    InvoiceItem coffee;
+    coffee.name = "Brazil Cerrado";
+    coffee.origin = "Brazil";
+    coffee.weight = 1520;
+    coffee.bags = 10;
+    coffee.totalCost = 5320;
+    coffee.unitCost = 3.5;
+    InvoiceItem line = coffee;
+    line.weight = std::numeric_limits<double>::infinity();
+    QTest::newRow("infinite weight") << line << "The weight in pounds is too large";
+    line = coffee;
+    line.weight = 1e-13;
+    QTest::newRow("weight of nothing") << line << "The weight in pounds is too small";
+    line = coffee;
+    line.unitCost = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("cost per pound no number") << line << "The cost per pound is not a number";
+    line = coffee;
+    line.bags = 0;
+    QTest::newRow("no bags") << line << "The bag size in pounds is too large";
+    InvoiceItem fee;
+    fee.recordType = InvoiceItem::Fee;
+    fee.name = "Shipping";
+    fee.totalCost = 1e13;
+    QTest::newRow("fee") << fee << "The fee is too large";
+}
+
+void PurchaseWindowTest::requestRefusesNumbersItCannotStore()
+{
+    QFETCH(InvoiceItem, line);
+    QFETCH(QString, refusal);
+
+    InvoiceItem fine;
+    fine.recordType = InvoiceItem::Fee;
+    fine.name = "Handling";
+    fine.totalCost = 20;
+    CoffeePurchaseRequest request("INV-9", "Royal Coffee", QDate(2026, 3, 5), {fine, line});
+    QVERIFY(sendAndWait(*storage(), request));
+    QVERIFY(!request.success());
+    QVERIFY2(request.errorText().startsWith(line.name + ": " + refusal),
+             qPrintable(request.errorText()));
+    for (const char* table : {"invoices", "invoice_items", "items", "transactions"}) {
+        QCOMPARE(count(QString("SELECT count(*) FROM %1").arg(table)), 0);
+    }
 }
 
 MARVOK_APPLICATION_TEST_MAIN(PurchaseWindowTest)
