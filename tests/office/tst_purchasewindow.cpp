@@ -99,6 +99,9 @@ private slots:
     void dateIsTheSameDayInEveryLocale_data();
     void dateIsTheSameDayInEveryLocale();
     void invoiceWithoutLinesIsStored();
+    void saveWaitsForTheOpenLine_data();
+    void saveWaitsForTheOpenLine();
+    void closingTheWindowClosesItsOpenLine();
     void requestRefusesNumbersItCannotStore_data();
     void requestRefusesNumbersItCannotStore();
 
@@ -348,6 +351,74 @@ void PurchaseWindowTest::invoiceWithoutLinesIsStored()
              QVariantList{"|"});
     QCOMPARE(count("SELECT count(*) FROM invoice_items"), 0);
     QCOMPARE(count("SELECT count(*) FROM items"), 0);
+}
+
+void PurchaseWindowTest::saveWaitsForTheOpenLine_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QStringList>("stored");
+
+    QTest::newRow("new coffee") << "New Coffee" << QStringList{"Shipping", "Brazil Cerrado"};
+    QTest::newRow("new fee") << "New Fee" << QStringList{"Shipping", "Handling"};
+    QTest::newRow("edited line") << "Edit" << QStringList{"Freight"};
+}
+
+void PurchaseWindowTest::saveWaitsForTheOpenLine()
+{
+    QFETCH(QString, opener);
+    QFETCH(QStringList, stored);
+
+    PurchaseWindow* window = openWindow();
+    QVERIFY(addFeeLine(window, "Shipping", "150"));
+    selectLine(window, 0);
+    QPushButton* save = button(window, "Save");
+    QVERIFY(save->isEnabled());
+
+    button(window, opener)->click();
+    auto* coffee = openWidget<PurchaseCoffeeItemDialog>();
+    auto* fee = openWidget<PurchaseFeeItemDialog>();
+    QVERIFY(coffee || fee);
+    // Saving now would store the invoice without the line and close the
+    // window the line is meant for.
+    QVERIFY(!save->isEnabled());
+    save->click();
+    QVERIFY(flushStorage());
+    QVERIFY(window->isVisible());
+    QCOMPARE(count("SELECT count(*) FROM invoices"), 0);
+
+    if (coffee) {
+        fillCoffeeDialog(coffee, brazil());
+        okButton(coffee)->click();
+    } else {
+        type(fee, "name", opener == "Edit" ? "Freight" : "Handling");
+        type(fee, "cost", "20");
+        okButton(fee)->click();
+    }
+    QCOMPARE(lineNames(window), stored);
+    QVERIFY(save->isEnabled());
+    QVERIFY(saveAndWaitForClose(window));
+    QCOMPARE(rows("SELECT description FROM invoice_items ORDER BY ctid"),
+             QVariantList(stored.cbegin(), stored.cend()));
+    QCOMPARE(count("SELECT count(*) FROM items"), coffee ? 1 : 0);
+}
+
+void PurchaseWindowTest::closingTheWindowClosesItsOpenLine()
+{
+    PurchaseWindow* window = openWindow();
+    button(window, "New Coffee")->click();
+    QPointer<PurchaseCoffeeItemDialog> dialog = openWidget<PurchaseCoffeeItemDialog>();
+    QVERIFY(dialog);
+    // A cancelled line gives Save back.
+    dialog->reject();
+    QVERIFY(button(window, "Save")->isEnabled());
+
+    button(window, "New Coffee")->click();
+    dialog = openWidget<PurchaseCoffeeItemDialog>();
+    QVERIFY(dialog);
+    fillCoffeeDialog(dialog, brazil());
+    window->close();
+    // Its Ok would have nowhere to put the line.
+    QTRY_VERIFY(dialog.isNull());
 }
 
 void PurchaseWindowTest::requestRefusesNumbersItCannotStore_data()
