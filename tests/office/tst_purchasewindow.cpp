@@ -153,12 +153,16 @@ QVariantList PurchaseWindowTest::rows(const QString& statement)
 
 void PurchaseWindowTest::newWindowHasNoLines()
 {
+    // The day may turn while the window opens: it shows one of the two.
+    const QDate before = QDate::currentDate();
     PurchaseWindow* window = openWindow();
+    const QDate after = QDate::currentDate();
     QCOMPARE(window->windowTitle(), QStringLiteral("Purchase Coffee - Marvok"));
     QCOMPARE(summary(window), QStringLiteral("0 Bags weighing 0 Lb for 0"));
     QVERIFY(!button(window, "Edit")->isEnabled());
     QVERIFY(!button(window, "Delete")->isEnabled());
-    QCOMPARE(window->findChild<QDateEdit*>("date")->date(), QDate::currentDate());
+    const QDate shown = window->findChild<QDateEdit*>("date")->date();
+    QVERIFY2(shown == before || shown == after, qPrintable(shown.toString(Qt::ISODate)));
 }
 
 void PurchaseWindowTest::linesAreEditedAndDeletedInPlace()
