@@ -1,7 +1,7 @@
 #include "office/CoffeePurchaseRequest.h"
 
 #include "office/OfficeRequests.h"
-#include "util/TextHelpers.h"
+#include "util/StoredQuantity.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -30,7 +30,7 @@ const char* const LineStatement =
 // written here rather than a binary approximation.
 QString numberText(double value)
 {
-    return cleanDouble(value, 12);
+    return storedQuantityText(value);
 }
 
 // An optional attribute left empty is stored as missing, not as ''.
@@ -58,6 +58,15 @@ bool CoffeePurchaseRequest::success() const
 
 void CoffeePurchaseRequest::usePsqlConnection(QSqlDatabase& database)
 {
+    // The numeric columns take Infinity and any size: a line the dialogs
+    // would refuse is refused here too, before anything is written.
+    for (const InvoiceItem& line : qAsConst(m_lines)) {
+        const QString refusal = line.storageRefusal();
+        if (!refusal.isEmpty()) {
+            fail(QStringLiteral("%1: %2").arg(line.name, refusal));
+            return;
+        }
+    }
     m_success = inTransaction(database, [this, &database] {
         qlonglong invoiceId = 0;
         if (!insertInvoice(database, &invoiceId)) {
@@ -137,7 +146,7 @@ bool CoffeePurchaseRequest::insertCoffee(QSqlDatabase& database, qlonglong invoi
 
     query.prepare(QString::fromUtf8(ConversionStatement));
     query.bindValue(QStringLiteral(":item"), itemId);
-    query.bindValue(QStringLiteral(":conversion"), numberText(line.weight / line.bags));
+    query.bindValue(QStringLiteral(":conversion"), numberText(line.bagSize()));
     if (!run(query)) {
         return false;
     }

@@ -29,6 +29,12 @@ struct InvoiceItem
     QString drying;
     QStringList certifications;
 
+    // Pounds per bag, as a purchase stores it for a coffee line.
+    double bagSize() const;
+    // Empty when every number a purchase stores of this line may be stored;
+    // otherwise why the first that may not is refused.
+    QString storageRefusal() const;
+
     bool operator==(const InvoiceItem& other) const;
     bool operator!=(const InvoiceItem& other) const { return !(*this == other); }
 

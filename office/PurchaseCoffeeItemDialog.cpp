@@ -1,6 +1,7 @@
 #include "office/PurchaseCoffeeItemDialog.h"
 
 #include "office/CertificationEditor.h"
+#include "office/MessageLabel.h"
 #include "util/WeightUnits.h"
 #include "widgets/NumericEdit.h"
 #include "widgets/UnitQuantityEdit.h"
@@ -72,8 +73,11 @@ PurchaseCoffeeItemDialog::PurchaseCoffeeItemDialog(InvoiceItem item)
     tabs->addTab(buildCertificationsTab(), tr("Certifications"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     m_ok = buttons->button(QDialogButtonBox::Ok);
+    m_message = new MessageLabel;
+    m_message->setObjectName(QStringLiteral("message"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
+    layout->addWidget(m_message);
     layout->addWidget(buttons);
 
     prefill();
@@ -224,52 +228,65 @@ void PurchaseCoffeeItemDialog::confirm()
     // Return in a field can reach the Ok button before the field's own
     // check has run.
     checkValidity();
-    if (m_ok->isEnabled()) {
+    if (!m_ok->isEnabled()) {
+        return;
+    }
+    // Each field can hold a number that the pounds and costs worked out
+    // from it cannot: the dialog stays open with everything typed.
+    const QString refusal = enteredLine().storageRefusal();
+    m_message->setText(refusal);
+    if (refusal.isEmpty()) {
         accept();
     }
 }
 
-void PurchaseCoffeeItemDialog::complete()
+InvoiceItem PurchaseCoffeeItemDialog::enteredLine() const
 {
-    m_item.name = m_name->text();
+    InvoiceItem line = m_item;
+    line.name = m_name->text();
 
     const bool weightUntouched =
         m_weight->value() == m_shownWeight && m_weight->currentUnitIndex() == m_shownWeightUnit;
     if (!weightUntouched) {
         const double weight = m_weight->value();
-        m_item.weight =
+        line.weight =
             m_weight->currentUnitIndex() == Kilograms ? weight * PoundsPerKilogram : weight;
     }
     const bool costUntouched = weightUntouched && m_cost->value() == m_shownCost
         && m_cost->currentUnitIndex() == m_shownCostUnit;
     if (!costUntouched) {
         const double cost = m_cost->value();
-        const double pounds = m_item.weight;
+        const double pounds = line.weight;
         double total = cost;
         if (m_cost->currentUnitIndex() == PerPound) {
             total = cost * pounds;
         } else if (m_cost->currentUnitIndex() == PerKilogram) {
             total = cost * pounds / PoundsPerKilogram;
         }
-        m_item.totalCost = total;
-        m_item.unitCost = total / pounds;
+        line.totalCost = total;
+        line.unitCost = total / pounds;
     }
 
-    m_item.bags = m_bags->value();
-    m_item.origin = m_origin->text();
-    m_item.decaf = m_decaf->isChecked();
-    m_item.decafMethod = m_item.decaf ? m_decafMethod->text() : QString();
-    m_item.reference = m_reference->text();
-    m_item.region = m_region->text();
-    m_item.producer = m_producer->text();
-    m_item.grade = m_grade->text();
-    m_item.milling = m_milling->text();
-    m_item.drying = m_drying->text();
-    m_item.certifications.clear();
+    line.bags = m_bags->value();
+    line.origin = m_origin->text();
+    line.decaf = m_decaf->isChecked();
+    line.decafMethod = line.decaf ? m_decafMethod->text() : QString();
+    line.reference = m_reference->text();
+    line.region = m_region->text();
+    line.producer = m_producer->text();
+    line.grade = m_grade->text();
+    line.milling = m_milling->text();
+    line.drying = m_drying->text();
+    line.certifications.clear();
     for (int row = 0; row < m_certifications->rowCount(); ++row) {
-        m_item.certifications.append(m_certifications->item(row)->text());
+        line.certifications.append(m_certifications->item(row)->text());
     }
-    emit itemAccepted(m_item);
+    return line;
+}
+
+void PurchaseCoffeeItemDialog::complete()
+{
+    emit itemAccepted(enteredLine());
 }
 
 void PurchaseCoffeeItemDialog::newCertification()

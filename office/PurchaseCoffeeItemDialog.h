@@ -8,6 +8,7 @@
 
 class NumericEdit;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
@@ -36,6 +37,8 @@ private:
     QWidget* buildAttributesTab();
     QWidget* buildCertificationsTab();
     void prefill();
+    // The line as the fields give it, in pounds.
+    InvoiceItem enteredLine() const;
     void complete();
     void confirm();
     void newCertification();
@@ -57,6 +60,7 @@ private:
     QLineEdit* m_milling;
     QLineEdit* m_drying;
     QPushButton* m_ok = nullptr;
+    QLabel* m_message = nullptr;
     QStandardItemModel* m_certifications;
     QListView* m_certificationList = nullptr;
 

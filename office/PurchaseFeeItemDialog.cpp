@@ -1,5 +1,6 @@
 #include "office/PurchaseFeeItemDialog.h"
 
+#include "office/MessageLabel.h"
 #include "widgets/NumericEdit.h"
 
 #include <QDialogButtonBox>
@@ -25,8 +26,11 @@ PurchaseFeeItemDialog::PurchaseFeeItemDialog(InvoiceItem item)
     form->addRow(tr("Cost:"), m_cost);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     m_ok = buttons->button(QDialogButtonBox::Ok);
+    m_message = new MessageLabel;
+    m_message->setObjectName(QStringLiteral("message"));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(m_message);
     layout->addWidget(buttons);
 
     // A fee whose cost is no number would be stored as a fee of 0.
@@ -48,7 +52,14 @@ void PurchaseFeeItemDialog::checkValidity()
 void PurchaseFeeItemDialog::confirm()
 {
     checkValidity();
-    if (m_ok->isEnabled()) {
+    if (!m_ok->isEnabled()) {
+        return;
+    }
+    InvoiceItem line = m_item;
+    line.totalCost = m_cost->value();
+    const QString refusal = line.storageRefusal();
+    m_message->setText(refusal);
+    if (refusal.isEmpty()) {
         accept();
     }
 }

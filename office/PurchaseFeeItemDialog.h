@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class NumericEdit;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -29,6 +30,7 @@ private:
     QLineEdit* m_name;
     NumericEdit* m_cost;
     QPushButton* m_ok = nullptr;
+    QLabel* m_message = nullptr;
 };
 
 #endif

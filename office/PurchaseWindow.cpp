@@ -18,6 +18,8 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int LineRole = Qt::UserRole + 1;
@@ -57,6 +59,15 @@ PurchaseWindow::PurchaseWindow()
 
     connect(m_saveButton, &QPushButton::clicked, this, &PurchaseWindow::save);
     updateSummary();
+}
+
+PurchaseWindow::~PurchaseWindow()
+{
+    // A line confirmed after its window has gone would vanish without a word.
+    const QList<QPointer<QDialog>> dialogs = std::exchange(m_lineDialogs, {});
+    for (const QPointer<QDialog>& dialog : dialogs) {
+        delete dialog.data();
+    }
 }
 
 QWidget* PurchaseWindow::buildEntry()
@@ -151,6 +162,14 @@ void PurchaseWindow::openLineDialog(QDialog* dialog, const QPersistentModelIndex
     }
     // Delivered or cancelled, the dialog has done its work.
     connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    // Saving meanwhile would store the invoice without this line and close
+    // the window its line is meant for.
+    m_lineDialogs.append(dialog);
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        m_lineDialogs.removeAll(dialog);
+        updateSaveButton();
+    });
+    updateSaveButton();
     dialog->open();
 }
 
@@ -195,6 +214,13 @@ void PurchaseWindow::updateSummary()
 
 void PurchaseWindow::save()
 {
+    if (m_saving) {
+        return;
+    }
+    if (!m_lineDialogs.isEmpty()) {
+        m_status->showMessage(tr("A line is still open: confirm or cancel it, then save."));
+        return;
+    }
     QList<InvoiceItem> lines;
     for (int row = 0; row < m_lines->rowCount(); ++row) {
         lines.append(lineAt(m_lines->index(row, 0)));
@@ -220,15 +246,27 @@ void PurchaseWindow::saveFinished(const CoffeePurchaseRequest& request)
         return;
     }
     setSaving(false);
+    QString reason = request.errorText().trimmed();
+    if (reason.endsWith(QLatin1Char('.'))) {
+        reason.chop(1);
+    }
     m_status->showMessage(tr("The purchase was not saved: %1. Everything entered is kept: press "
                              "Save to try again.")
-                              .arg(request.errorText().trimmed()));
+                              .arg(reason));
 }
 
 void PurchaseWindow::setSaving(bool saving)
 {
     // What is on its way is a copy; edits made meanwhile would be lost when
     // the window closes on success.
+    m_saving = saving;
     m_entry->setEnabled(!saving);
-    m_saveButton->setEnabled(!saving);
+    updateSaveButton();
+}
+
+void PurchaseWindow::updateSaveButton()
+{
+    const bool lineOpen = !m_lineDialogs.isEmpty();
+    m_saveButton->setEnabled(!m_saving && !lineOpen);
+    m_saveButton->setToolTip(lineOpen ? tr("Confirm or cancel the open line first.") : QString());
 }

@@ -3,7 +3,9 @@
 
 #include "widgets/MarvokWindow.h"
 
+#include <QList>
 #include <QPersistentModelIndex>
+#include <QPointer>
 
 class CoffeePurchaseRequest;
 class QComboBox;
@@ -25,6 +27,7 @@ class PurchaseWindow : public MarvokWindow
 
 public:
     PurchaseWindow();
+    ~PurchaseWindow() override;
 
 public slots:
     void updateSummary();
@@ -43,6 +46,7 @@ private:
     void save();
     void saveFinished(const CoffeePurchaseRequest& request);
     void setSaving(bool saving);
+    void updateSaveButton();
 
     QStandardItemModel* m_lines;
     QListView* m_lineList;
@@ -55,6 +59,9 @@ private:
     QPushButton* m_deleteButton = nullptr;
     QPushButton* m_saveButton = nullptr;
     StatusLine* m_status = nullptr;
+    // The item dialogs still to deliver or cancel their line.
+    QList<QPointer<QDialog>> m_lineDialogs;
+    bool m_saving = false;
 };
 
 #endif

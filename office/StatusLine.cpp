@@ -1,17 +1,16 @@
 #include "office/StatusLine.h"
 
+#include "office/MessageLabel.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
 StatusLine::StatusLine(QWidget* parent)
     : QWidget(parent)
-    , m_text(new QLabel)
+    , m_text(new MessageLabel)
     , m_reload(new QPushButton(tr("Reload")))
 {
-    // Database errors are shown as they come, never as markup.
-    m_text->setTextFormat(Qt::PlainText);
-    m_text->setWordWrap(true);
     m_reload->hide();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

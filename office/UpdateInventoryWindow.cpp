@@ -4,6 +4,7 @@
 #include "office/OfficeRequests.h"
 #include "office/StatusLine.h"
 #include "office/UpdateInventoryRequest.h"
+#include "util/StoredQuantity.h"
 #include "util/WeightUnits.h"
 
 #include <QComboBox>
@@ -65,7 +66,7 @@ UpdateInventoryWindow::UpdateInventoryWindow()
 
     resizeUnlessRestored(QSize(560, 170));
 
-    connect(m_coffee, &QComboBox::currentIndexChanged, this, &UpdateInventoryWindow::updateLabel);
+    connect(m_coffee, &QComboBox::currentIndexChanged, this, &UpdateInventoryWindow::coffeeChosen);
     connect(m_saveButton, &QPushButton::clicked, this, &UpdateInventoryWindow::save);
     connect(m_status, &StatusLine::reloadRequested, this, &UpdateInventoryWindow::loadList);
     loadList();
@@ -95,6 +96,21 @@ void UpdateInventoryWindow::listReceived(const GreenInventoryRequest& request)
     m_status->showMessage(m_items.isEmpty() ? tr("No green coffee is in stock.") : QString());
 }
 
+void UpdateInventoryWindow::coffeeChosen(int index)
+{
+    if (!m_countMessage.isEmpty() && m_status->text() == m_countMessage) {
+        m_status->showMessage(QString());
+    }
+    m_countMessage.clear();
+    updateLabel(index);
+}
+
+void UpdateInventoryWindow::showCountMessage(const QString& text)
+{
+    m_countMessage = text;
+    m_status->showMessage(text);
+}
+
 void UpdateInventoryWindow::updateLabel(int index)
 {
     if (index < 0 || index >= m_items.size()) {
@@ -117,7 +133,7 @@ void UpdateInventoryWindow::save()
     case Bags:
         if (item.conversion <= 0) {
             // Counting in bags without a bag size would set the stock to 0.
-            m_status->showMessage(
+            showCountMessage(
                 tr("%1 has no bag size: count it in Lb or Kg.").arg(m_coffee->currentText()));
             return;
         }
@@ -129,6 +145,11 @@ void UpdateInventoryWindow::save()
     case Pounds:
     default:
         break;
+    }
+    const QString refusal = storedQuantityRefusal(tr("The count in pounds"), pounds);
+    if (!refusal.isEmpty()) {
+        showCountMessage(refusal);
+        return;
     }
     const int id = item.id;
     m_saveButton->setEnabled(false);
@@ -147,8 +168,8 @@ void UpdateInventoryWindow::saveFinished(const UpdateInventoryRequest& request, 
 {
     m_saveButton->setEnabled(true);
     if (!request.updated()) {
-        m_status->showMessage(tr("The count was not stored: %1. Press Save to try again.")
-                                  .arg(request.errorText().trimmed()));
+        showCountMessage(tr("The count was not stored: %1. Press Save to try again.")
+                             .arg(request.errorText().trimmed()));
         return;
     }
     // The list may have been loaded again meanwhile, so the coffee is found
@@ -159,7 +180,7 @@ void UpdateInventoryWindow::saveFinished(const UpdateInventoryRequest& request, 
             if (index == m_coffee->currentIndex()) {
                 updateLabel(index);
             }
-            m_status->showMessage(
+            showCountMessage(
                 tr("Counted: %1 Lb of %2.").arg(pounds).arg(m_coffee->itemText(index)));
         }
     }

@@ -29,6 +29,10 @@ private:
     void listReceived(const GreenInventoryRequest& request);
     void save();
     void saveFinished(const UpdateInventoryRequest& request, int item, double pounds);
+    void coffeeChosen(int index);
+    // A message about a count of the coffee chosen, which goes when another
+    // coffee is chosen.
+    void showCountMessage(const QString& text);
 
     QList<GreenInventoryItem> m_items;
     QLabel* m_stock;
@@ -37,6 +41,7 @@ private:
     QComboBox* m_unit;
     QPushButton* m_saveButton;
     StatusLine* m_status;
+    QString m_countMessage;
 };
 
 #endif

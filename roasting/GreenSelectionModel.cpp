@@ -1,5 +1,7 @@
 #include "roasting/GreenSelectionModel.h"
 
+#include "util/StoredQuantity.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
@@ -296,6 +298,11 @@ QString GreenSelectionModel::missingInput() const
         if (!isNumber || pounds < 0.0) {
             return tr("The weight of %1 must be a number of at least 0.").arg(m_names.value(id));
         }
+        const QString refusal =
+            storedQuantityRefusal(tr("The weight of %1").arg(m_names.value(id)), pounds);
+        if (!refusal.isEmpty()) {
+            return refusal;
+        }
         anyWeight = true;
     }
     if (!anyCoffee) {
@@ -304,5 +311,15 @@ QString GreenSelectionModel::missingInput() const
     if (!anyWeight) {
         return tr("Enter the weights of the green coffees.");
     }
-    return {};
+    // Rows of one coffee are stored as their sum, and the batch as its
+    // total; each row may be storable while they are not.
+    const QMap<int, double> selection = selectionData();
+    for (auto it = selection.cbegin(); it != selection.cend(); ++it) {
+        const QString refusal =
+            storedQuantityRefusal(tr("The weight of %1").arg(m_names.value(it.key())), it.value());
+        if (!refusal.isEmpty()) {
+            return refusal;
+        }
+    }
+    return storedQuantityRefusal(tr("The green weight of the batch"), totalWeight());
 }

@@ -10,6 +10,7 @@
 #include "storage/RequestInfo.h"
 #include "storage/RequestRelease.h"
 #include "storage/StorageInterface.h"
+#include "util/StoredQuantity.h"
 #include "util/TextHelpers.h"
 #include "widgets/ApplicationServices.h"
 #include "widgets/NumericEdit.h"
@@ -475,7 +476,7 @@ QString NewBatchWindow::missingInput() const
     if (!m_roastedWeight->isValid() || m_roastedWeight->value() < 0) {
         return tr("The roasted weight must be a number of at least 0.");
     }
-    return {};
+    return storedQuantityRefusal(tr("The roasted weight"), m_roastedWeight->value());
 }
 
 void NewBatchWindow::saveBatch()

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QSettings>
@@ -74,6 +75,10 @@ private slots:
     void certificationsKeepTheirOrderAndEdits();
     void feeNeedsANameAndANumber_data();
     void feeNeedsANameAndANumber();
+    void numbersThatCannotBeStoredAreRefused_data();
+    void numbersThatCannotBeStoredAreRefused();
+    void feeThatCannotBeStoredIsRefused_data();
+    void feeThatCannotBeStoredIsRefused();
 };
 
 void PurchaseDialogsTest::init()
@@ -401,6 +406,104 @@ void PurchaseDialogsTest::feeNeedsANameAndANumber()
         QCOMPARE(item.weight, 0.0);
         QCOMPARE(item.bags, 0.0);
     }
+}
+
+void PurchaseDialogsTest::numbersThatCannotBeStoredAreRefused_data()
+{
+    QTest::addColumn<CoffeeLine>("line");
+    QTest::addColumn<QString>("refusal");
+
+    const auto with = [](const char* weight, const char* weightUnit, const char* cost,
+                         const char* costUnit, const char* bags) {
+        CoffeeLine line = kenya();
+        line.weight = weight;
+        line.weightUnit = weightUnit;
+        line.cost = cost;
+        line.costUnit = costUnit;
+        line.bags = bags;
+        return line;
+    };
+    // Every field is a number Ok takes; what is worked out from them is not.
+    QTest::newRow("kilograms beyond a double")
+        << with("1e308", "Kg", "0", "Total", "10") << "The weight in pounds is too large";
+    QTest::newRow("a trillion pounds")
+        << with("1e12", "Lb", "0", "Total", "10") << "The weight in pounds is too large";
+    QTest::newRow("weight that rounds to nothing")
+        << with("1e-13", "Lb", "0", "Total", "1") << "The weight in pounds is too small";
+    QTest::newRow("price per pound times a large weight")
+        << with("1e6", "Lb", "1e7", "PerLb", "10") << "The cost of the line is too large";
+    QTest::newRow("price per pound beyond a double")
+        << with("10", "Lb", "1e308", "PerLb", "10") << "The cost of the line is too large";
+    QTest::newRow("large total over a tiny weight")
+        << with("0.001", "Lb", "1e11", "Total", "1") << "The cost per pound is too large";
+    QTest::newRow("a tiny weight in many bags")
+        << with("1", "Lb", "0", "Total", "1e13") << "The bag size in pounds is too small";
+    QTest::newRow("a weight in a sliver of a bag")
+        << with("1000", "Lb", "0", "Total", "1e-12") << "The bag size in pounds is too large";
+}
+
+void PurchaseDialogsTest::numbersThatCannotBeStoredAreRefused()
+{
+    QFETCH(CoffeeLine, line);
+    QFETCH(QString, refusal);
+
+    PurchaseCoffeeItemDialog dialog{InvoiceItem()};
+    dialog.show();
+    fillCoffeeDialog(&dialog, line);
+    QVERIFY(okButton(&dialog)->isEnabled());
+    QSignalSpy accepted(&dialog, &PurchaseCoffeeItemDialog::itemAccepted);
+    okButton(&dialog)->click();
+    QCOMPARE(accepted.count(), 0);
+    QVERIFY(dialog.isVisible());
+    const QString message = dialog.findChild<QLabel*>("message")->text();
+    QVERIFY2(message.startsWith(refusal), qPrintable(message));
+    // Everything typed is still there to be corrected.
+    QCOMPARE(fieldText(&dialog, "weight"), line.weight);
+    QCOMPARE(fieldText(&dialog, "cost"), line.cost);
+    QCOMPARE(fieldText(&dialog, "bags"), line.bags);
+
+    fillCoffeeDialog(&dialog, kenya());
+    okButton(&dialog)->click();
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(accepted.first().first().value<InvoiceItem>().weight, 1520.0);
+}
+
+void PurchaseDialogsTest::feeThatCannotBeStoredIsRefused_data()
+{
+    QTest::addColumn<QString>("cost");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("a trillion") << "1e12"
+                                << "The fee is too large";
+    QTest::newRow("a large credit") << "-1e13"
+                                    << "The fee is too large";
+    QTest::newRow("rounds to nothing") << "1e-13"
+                                       << "The fee is too small";
+}
+
+void PurchaseDialogsTest::feeThatCannotBeStoredIsRefused()
+{
+    QFETCH(QString, cost);
+    QFETCH(QString, refusal);
+
+    InvoiceItem fee;
+    fee.recordType = InvoiceItem::Fee;
+    PurchaseFeeItemDialog dialog(fee);
+    dialog.show();
+    type(&dialog, "name", "Shipping");
+    type(&dialog, "cost", cost);
+    QSignalSpy accepted(&dialog, &PurchaseFeeItemDialog::itemAccepted);
+    okButton(&dialog)->click();
+    QCOMPARE(accepted.count(), 0);
+    QVERIFY(dialog.isVisible());
+    const QString message = dialog.findChild<QLabel*>("message")->text();
+    QVERIFY2(message.startsWith(refusal), qPrintable(message));
+    QCOMPARE(fieldText(&dialog, "cost"), cost);
+
+    type(&dialog, "cost", "150");
+    okButton(&dialog)->click();
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(accepted.first().first().value<InvoiceItem>().totalCost, 150.0);
 }
 
 MARVOK_TEST_MAIN(PurchaseDialogsTest)

@@ -3,12 +3,14 @@
 // failure that leaves nothing behind, and a date that means the same day
 // under every locale.
 #include "app/Application.h"
+#include "office/CoffeePurchaseRequest.h"
 #include "office/PurchaseCoffeeItemDialog.h"
 #include "office/PurchaseFeeItemDialog.h"
 #include "office/PurchaseWindow.h"
 #include "storage/StorageInterface.h"
 #include "support/ApplicationTestMain.h"
 #include "support/OfficeFixture.h"
+#include "support/RequestWaiter.h"
 #include "support/TestDatabase.h"
 #include "util/WeightUnits.h"
 
@@ -20,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <limits>
 #include <memory>
 
 using namespace OfficeFixture;
@@ -96,6 +99,11 @@ private slots:
     void dateIsTheSameDayInEveryLocale_data();
     void dateIsTheSameDayInEveryLocale();
     void invoiceWithoutLinesIsStored();
+    void saveWaitsForTheOpenLine_data();
+    void saveWaitsForTheOpenLine();
+    void closingTheWindowClosesItsOpenLine();
+    void requestRefusesNumbersItCannotStore_data();
+    void requestRefusesNumbersItCannotStore();
 
 private:
     PurchaseWindow* openWindow();
@@ -145,12 +153,16 @@ QVariantList PurchaseWindowTest::rows(const QString& statement)
 
 void PurchaseWindowTest::newWindowHasNoLines()
 {
+    // The day may turn while the window opens: it shows one of the two.
+    const QDate before = QDate::currentDate();
     PurchaseWindow* window = openWindow();
+    const QDate after = QDate::currentDate();
     QCOMPARE(window->windowTitle(), QStringLiteral("Purchase Coffee - Marvok"));
     QCOMPARE(summary(window), QStringLiteral("0 Bags weighing 0 Lb for 0"));
     QVERIFY(!button(window, "Edit")->isEnabled());
     QVERIFY(!button(window, "Delete")->isEnabled());
-    QCOMPARE(window->findChild<QDateEdit*>("date")->date(), QDate::currentDate());
+    const QDate shown = window->findChild<QDateEdit*>("date")->date();
+    QVERIFY2(shown == before || shown == after, qPrintable(shown.toString(Qt::ISODate)));
 }
 
 void PurchaseWindowTest::linesAreEditedAndDeletedInPlace()
@@ -343,6 +355,124 @@ void PurchaseWindowTest::invoiceWithoutLinesIsStored()
              QVariantList{"|"});
     QCOMPARE(count("SELECT count(*) FROM invoice_items"), 0);
     QCOMPARE(count("SELECT count(*) FROM items"), 0);
+}
+
+void PurchaseWindowTest::saveWaitsForTheOpenLine_data()
+{
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QStringList>("stored");
+
+    QTest::newRow("new coffee") << "New Coffee" << QStringList{"Shipping", "Brazil Cerrado"};
+    QTest::newRow("new fee") << "New Fee" << QStringList{"Shipping", "Handling"};
+    QTest::newRow("edited line") << "Edit" << QStringList{"Freight"};
+}
+
+void PurchaseWindowTest::saveWaitsForTheOpenLine()
+{
+    QFETCH(QString, opener);
+    QFETCH(QStringList, stored);
+
+    PurchaseWindow* window = openWindow();
+    QVERIFY(addFeeLine(window, "Shipping", "150"));
+    selectLine(window, 0);
+    QPushButton* save = button(window, "Save");
+    QVERIFY(save->isEnabled());
+
+    button(window, opener)->click();
+    auto* coffee = openWidget<PurchaseCoffeeItemDialog>();
+    auto* fee = openWidget<PurchaseFeeItemDialog>();
+    QVERIFY(coffee || fee);
+    // Saving now would store the invoice without the line and close the
+    // window the line is meant for.
+    QVERIFY(!save->isEnabled());
+    save->click();
+    QVERIFY(flushStorage());
+    QVERIFY(window->isVisible());
+    QCOMPARE(count("SELECT count(*) FROM invoices"), 0);
+
+    if (coffee) {
+        fillCoffeeDialog(coffee, brazil());
+        okButton(coffee)->click();
+    } else {
+        type(fee, "name", opener == "Edit" ? "Freight" : "Handling");
+        type(fee, "cost", "20");
+        okButton(fee)->click();
+    }
+    QCOMPARE(lineNames(window), stored);
+    QVERIFY(save->isEnabled());
+    QVERIFY(saveAndWaitForClose(window));
+    QCOMPARE(rows("SELECT description FROM invoice_items ORDER BY ctid"),
+             QVariantList(stored.cbegin(), stored.cend()));
+    QCOMPARE(count("SELECT count(*) FROM items"), coffee ? 1 : 0);
+}
+
+void PurchaseWindowTest::closingTheWindowClosesItsOpenLine()
+{
+    PurchaseWindow* window = openWindow();
+    button(window, "New Coffee")->click();
+    QPointer<PurchaseCoffeeItemDialog> dialog = openWidget<PurchaseCoffeeItemDialog>();
+    QVERIFY(dialog);
+    // A cancelled line gives Save back.
+    dialog->reject();
+    QVERIFY(button(window, "Save")->isEnabled());
+
+    button(window, "New Coffee")->click();
+    dialog = openWidget<PurchaseCoffeeItemDialog>();
+    QVERIFY(dialog);
+    fillCoffeeDialog(dialog, brazil());
+    window->close();
+    // Its Ok would have nowhere to put the line.
+    QTRY_VERIFY(dialog.isNull());
+}
+
+void PurchaseWindowTest::requestRefusesNumbersItCannotStore_data()
+{
+    QTest::addColumn<InvoiceItem>("line");
+    QTest::addColumn<QString>("refusal");
+
+    InvoiceItem coffee;
+    coffee.name = "Brazil Cerrado";
+    coffee.origin = "Brazil";
+    coffee.weight = 1520;
+    coffee.bags = 10;
+    coffee.totalCost = 5320;
+    coffee.unitCost = 3.5;
+    InvoiceItem line = coffee;
+    line.weight = std::numeric_limits<double>::infinity();
+    QTest::newRow("infinite weight") << line << "The weight in pounds is too large";
+    line = coffee;
+    line.weight = 1e-13;
+    QTest::newRow("weight of nothing") << line << "The weight in pounds is too small";
+    line = coffee;
+    line.unitCost = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("cost per pound no number") << line << "The cost per pound is not a number";
+    line = coffee;
+    line.bags = 0;
+    QTest::newRow("no bags") << line << "The bag size in pounds is too large";
+    InvoiceItem fee;
+    fee.recordType = InvoiceItem::Fee;
+    fee.name = "Shipping";
+    fee.totalCost = 1e13;
+    QTest::newRow("fee") << fee << "The fee is too large";
+}
+
+void PurchaseWindowTest::requestRefusesNumbersItCannotStore()
+{
+    QFETCH(InvoiceItem, line);
+    QFETCH(QString, refusal);
+
+    InvoiceItem fine;
+    fine.recordType = InvoiceItem::Fee;
+    fine.name = "Handling";
+    fine.totalCost = 20;
+    CoffeePurchaseRequest request("INV-9", "Royal Coffee", QDate(2026, 3, 5), {fine, line});
+    QVERIFY(sendAndWait(*storage(), request));
+    QVERIFY(!request.success());
+    QVERIFY2(request.errorText().startsWith(line.name + ": " + refusal),
+             qPrintable(request.errorText()));
+    for (const char* table : {"invoices", "invoice_items", "items", "transactions"}) {
+        QCOMPARE(count(QString("SELECT count(*) FROM %1").arg(table)), 0);
+    }
 }
 
 MARVOK_APPLICATION_TEST_MAIN(PurchaseWindowTest)

@@ -1,6 +1,7 @@
 // The inventory window against the real database: the coffees in stock,
 // counts in bags, pounds and kilograms, a count in bags refused for a coffee
 // without a bag size, and a list that loads again once it can.
+#include "office/StatusLine.h"
 #include "office/UpdateInventoryWindow.h"
 #include "storage/StorageInterface.h"
 #include "support/ApplicationTestMain.h"
@@ -54,6 +55,10 @@ private slots:
     void failedCountSaysSoAndKeepsTheStock();
     void failedListLoadsAgainWhenAsked();
     void nothingInStock();
+    void countsThatCannotBeStoredAreRefused_data();
+    void countsThatCannotBeStoredAreRefused();
+    void messagesAboutACountGoWithItsCoffee();
+    void longMessagesWrapInsideTheWindow();
 
 private:
     UpdateInventoryWindow* openWindow(int expectedCoffees = 2);
@@ -254,6 +259,97 @@ void UpdateInventoryTest::nothingInStock()
     button(window, "Save")->click();
     QVERIFY(flushStorage());
     QCOMPARE(m_database->value("SELECT count(*) FROM inventory").toInt(), 0);
+}
+
+void UpdateInventoryTest::countsThatCannotBeStoredAreRefused_data()
+{
+    QTest::addColumn<QString>("bagSize");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("refusal");
+
+    // The spin box takes each count; the pounds worked out from it are
+    // beyond what may be stored, or would be stored as 0.
+    QTest::newRow("bags of a huge bag size") << "1e6" << 999999999.0 << "bag"
+                                             << "The count in pounds is too large";
+    QTest::newRow("a sliver of a tiny bag size") << "1e-12" << 0.01 << "bag"
+                                                 << "The count in pounds is too small";
+}
+
+void UpdateInventoryTest::countsThatCannotBeStoredAreRefused()
+{
+    QFETCH(QString, bagSize);
+    QFETCH(double, value);
+    QFETCH(QString, unit);
+    QFETCH(QString, refusal);
+
+    QVERIFY(seed());
+    QVERIFY(m_database->exec(
+        QString("UPDATE lb_bag_conversion SET conversion = %1 WHERE item = 101").arg(bagSize)));
+    UpdateInventoryWindow* window = openWindow();
+    coffeeBox(window)->setCurrentIndex(1);
+    count(window, value, unit);
+    QVERIFY2(statusText(window).startsWith(refusal), qPrintable(statusText(window)));
+    QVERIFY(button(window, "Save")->isEnabled());
+    QCOMPARE(window->findChild<QDoubleSpinBox*>()->value(), value);
+    QVERIFY(flushStorage());
+    QCOMPARE(m_database->value("SELECT count(*) FROM inventory").toInt(), 0);
+    QCOMPARE(storedStock(Kenya), 1520.0);
+
+    // The same coffee counted in pounds is stored.
+    count(window, 1200, "Lb");
+    QTRY_VERIFY_WITH_TIMEOUT(statusText(window).startsWith("Counted: 1200 Lb"), 20000);
+    QCOMPARE(storedStock(Kenya), 1200.0);
+}
+
+void UpdateInventoryTest::messagesAboutACountGoWithItsCoffee()
+{
+    QVERIFY(seed());
+    UpdateInventoryWindow* window = openWindow();
+    coffeeBox(window)->setCurrentIndex(1);
+    count(window, 8, "bag");
+    QTRY_COMPARE_WITH_TIMEOUT(statusText(window),
+                              QStringLiteral("Counted: 1216 Lb of Kenya AA (101)."), 20000);
+    coffeeBox(window)->setCurrentIndex(0);
+    QCOMPARE(statusText(window), QString());
+    QCOMPARE(stock(window), QStringLiteral("66 Lb (inf bags)"));
+
+    count(window, 3, "bag");
+    QVERIFY2(statusText(window).contains("no bag size"), qPrintable(statusText(window)));
+    coffeeBox(window)->setCurrentIndex(1);
+    QCOMPARE(statusText(window), QString());
+}
+
+void UpdateInventoryTest::longMessagesWrapInsideTheWindow()
+{
+    QVERIFY(seed());
+    QVERIFY(m_database->exec(
+        "UPDATE items SET name = repeat('Very long coffee name ', 20) WHERE id = 102"));
+    UpdateInventoryWindow* window = openWindow();
+    coffeeBox(window)->setCurrentIndex(1);
+    QVERIFY(coffeeBox(window)->currentText().startsWith("Very long"));
+    count(window, 3, "bag");
+    QVERIFY2(statusText(window).endsWith("has no bag size: count it in Lb or Kg."),
+             qPrintable(statusText(window)));
+
+    auto* message = window->findChild<StatusLine*>()->findChild<QLabel*>();
+    const auto inWindow = [window](QWidget* widget) {
+        return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    };
+    // Every line of it, between the stock above and Save below.
+    const auto wholeMessageShown = [&] {
+        const QRect shown = inWindow(message);
+        return message->height() >= message->heightForWidth(message->width())
+            && window->rect().contains(shown)
+            && inWindow(window->findChild<QLabel*>("stock")).bottom() < shown.top()
+            && inWindow(button(window, "Save")).top() > shown.bottom();
+    };
+    QTRY_VERIFY(wholeMessageShown());
+    // Narrower, the message takes more lines, and the window makes room.
+    const int lines = message->heightForWidth(message->width());
+    window->resize(300, window->height());
+    QTRY_VERIFY(wholeMessageShown());
+    QVERIFY(message->heightForWidth(message->width()) > lines);
 }
 
 MARVOK_APPLICATION_TEST_MAIN(UpdateInventoryTest)

@@ -100,6 +100,8 @@ private slots:
     void longBatchesSaveTheirDuration();
     void saveSaysWhatIsMissing_data();
     void saveSaysWhatIsMissing();
+    void saveRefusesWeightsItCannotStore_data();
+    void saveRefusesWeightsItCannotStore();
     void saveIsSentOnce();
     void unusedCoffeeAndNothingRoastedSave();
     void receivedBatchUnregistersTheWindow();
@@ -503,6 +505,86 @@ void NewBatchWindowTest::saveSaysWhatIsMissing()
     QCOMPARE(count("SELECT count(*) FROM roasting_log"), 3);
     QCOMPARE(count("SELECT count(*) FROM files"), 2);
     QVERIFY(window->isVisible());
+}
+
+void NewBatchWindowTest::saveRefusesWeightsItCannotStore_data()
+{
+    QTest::addColumn<QString>("kenya");
+    QTest::addColumn<QString>("brazil");
+    QTest::addColumn<QString>("moreKenya");
+    QTest::addColumn<QString>("roasted");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("green weight far beyond the stock")
+        << "1e23"
+        << "5"
+        << ""
+        << "12"
+        << "The weight of Kenya AA (101) is too large to store: at most 999999999999.99 can be "
+           "stored.";
+    QTest::newRow("infinite green weight") << "inf"
+                                           << "5"
+                                           << ""
+                                           << "12"
+                                           << "The weight of Kenya AA (101) is too large";
+    QTest::newRow("green weight no number") << "nan"
+                                            << "5"
+                                            << ""
+                                            << "12"
+                                            << "The weight of Kenya AA (101) is not a number.";
+    QTest::newRow("green weight that rounds to nothing")
+        << "1e-13"
+        << "5"
+        << ""
+        << "12"
+        << "The weight of Kenya AA (101) is too small to store: 1e-13 would be stored as 0.";
+    QTest::newRow("two rows of one coffee") << "6e11"
+                                            << "5"
+                                            << "6e11"
+                                            << "12"
+                                            << "The weight of Kenya AA (101) is too large";
+    QTest::newRow("two coffees") << "6e11"
+                                 << "6e11"
+                                 << ""
+                                 << "12"
+                                 << "The green weight of the batch is too large";
+    QTest::newRow("roasted weight beyond any") << "10"
+                                               << "5"
+                                               << ""
+                                               << "1e23"
+                                               << "The roasted weight is too large";
+    QTest::newRow("roasted weight that rounds to nothing") << "10"
+                                                           << "5"
+                                                           << ""
+                                                           << "1e-13"
+                                                           << "The roasted weight is too small";
+}
+
+void NewBatchWindowTest::saveRefusesWeightsItCannotStore()
+{
+    QFETCH(QString, kenya);
+    QFETCH(QString, brazil);
+    QFETCH(QString, moreKenya);
+    QFETCH(QString, roasted);
+    QFETCH(QString, message);
+
+    NewBatchWindow* window = completeWindow("2026-02-03 10:00:00.000", 600000);
+    setGreenWeight(window, 0, kenya);
+    setGreenWeight(window, 1, brazil);
+    if (!moreKenya.isEmpty()) {
+        addGreen(window, Kenya, moreKenya);
+    }
+    setRoastedWeight(window, roasted);
+    clickButton(window, "Save");
+    QVERIFY2(labelText(window, "message").startsWith(message),
+             qPrintable(labelText(window, "message")));
+    QVERIFY(pushButton(window, "Save")->isEnabled());
+    QVERIFY(flushStorage());
+    QCOMPARE(count("SELECT count(*) FROM roasting_log"), 3);
+    QVERIFY(window->isVisible());
+    // Everything typed is kept to be corrected.
+    QCOMPARE(window->findChild<NumericEdit*>("roastedWeight")->text(), roasted);
+    QCOMPARE(green(window)->index(0, 2).data(Qt::EditRole).toString(), kenya);
 }
 
 void NewBatchWindowTest::saveIsSentOnce()
