@@ -56,6 +56,14 @@ private:
 
     QSqlError failureError(const QSqlError& error) const;
 
+    void runDelegated(RequestInfo* request);
+    struct Reconnection
+    {
+        bool opened;
+        QString reason; // why the server could not be reached; may be empty
+    };
+    Reconnection reconnect(const QString& cause);
+
     bool m_closedForQuit = false;
     QSqlDatabase m_database;
 };
