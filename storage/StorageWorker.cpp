@@ -41,8 +41,9 @@ QString text(const char* statement)
 
 } // namespace
 
-StorageWorker::StorageWorker(QObject* parent)
+StorageWorker::StorageWorker(std::chrono::milliseconds saveDeadline, QObject* parent)
     : QObject(parent)
+    , m_saveDeadline(saveDeadline)
 {
 }
 
@@ -344,7 +345,7 @@ bool StorageWorker::runSaveBatch(RequestInfo* request, RequestResult* result)
         result->errorDetails = QStringLiteral("Request_SaveBatch requires 14 arguments");
         return false;
     }
-    const BatchSave::Result saved = BatchSave(arguments).run(m_database);
+    const BatchSave::Result saved = BatchSave(arguments, m_saveDeadline).run(m_database);
     switch (saved.outcome) {
     case BatchSave::Outcome::Stored:
     case BatchSave::Outcome::AlreadyStored:
