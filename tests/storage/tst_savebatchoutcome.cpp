@@ -190,6 +190,8 @@ void SaveBatchOutcomeTest::lostCommit()
 
 void SaveBatchOutcomeTest::stoppedBackendMidSave()
 {
+    // One storage thread at a time: both would name their connection alike.
+    m_storage.reset();
     m_storage = std::make_unique<StorageInterface>(SaveDeadline);
     RequestInfo ready;
     QVERIFY(sendAndWait(*m_storage, ready));
