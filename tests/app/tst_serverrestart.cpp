@@ -12,6 +12,7 @@
 #include "support/TestDatabase.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -62,6 +63,7 @@ private slots:
     void reportAfterARestart();
     void officeReadAfterARestart();
     void officeWriteAfterARestart();
+    void countWhoseConnectionDiesIsStoredOnce();
     void serverDownSaysWhyAndTriesAgain();
 
 private:
@@ -157,6 +159,50 @@ void ServerRestartTest::officeWriteAfterARestart()
     button(window, "New Item")->click();
     QTRY_COMPARE(statusText(window), QStringLiteral("Morning Roast was created."));
     QCOMPARE(roastedItemsNamed("Morning Roast"), 1);
+}
+
+// The server ends the connection while the count is written: the count
+// may have been stored by then, so it is not written again behind the
+// operator's back; the window says so, and Save tries again.
+void ServerRestartTest::countWhoseConnectionDiesIsStoredOnce()
+{
+    QVERIFY(m_database->exec(QStringLiteral("CREATE SEQUENCE count_attempts")));
+    QVERIFY(m_database->exec(QStringLiteral(
+        "CREATE FUNCTION end_first_count() RETURNS trigger AS $$ BEGIN IF "
+        "nextval('count_attempts') = 1 THEN PERFORM pg_terminate_backend(pg_backend_pid()); END "
+        "IF; RETURN NEW; END; $$ LANGUAGE plpgsql")));
+    QVERIFY(m_database->exec(QStringLiteral("CREATE TRIGGER end_first_count BEFORE INSERT ON "
+                                            "inventory FOR EACH ROW EXECUTE FUNCTION "
+                                            "end_first_count()")));
+    const auto attempts = [this] {
+        return m_database->value(QStringLiteral("SELECT last_value FROM count_attempts")).toInt();
+    };
+    const auto counts = [this] {
+        return m_database->value(QStringLiteral("SELECT count(*) FROM inventory")).toInt();
+    };
+
+    auto* window = new UpdateInventoryWindow;
+    m_windows.append(window);
+    window->show();
+    auto* coffees = window->findChild<QComboBox*>("coffee");
+    QTRY_VERIFY(coffees->count() > 0);
+    coffees->setCurrentIndex(coffees->findText("Kenya AA", Qt::MatchStartsWith));
+    window->findChild<QComboBox*>("unit")->setCurrentIndex(1);
+    window->findChild<QDoubleSpinBox*>()->setValue(70);
+    QPushButton* save = button(window, "Save");
+    save->click();
+    QTRY_VERIFY(save->isEnabled());
+    QVERIFY2(statusText(window).startsWith("The count was not stored: " + Unreachable),
+             qPrintable(statusText(window)));
+    QCOMPARE(attempts(), 1);
+    QCOMPARE(counts(), 0);
+
+    save->click();
+    QTRY_VERIFY(save->isEnabled());
+    QVERIFY2(statusText(window).startsWith("Counted: 70 Lb of Kenya AA"),
+             qPrintable(statusText(window)));
+    QCOMPARE(attempts(), 2);
+    QCOMPARE(counts(), 1);
 }
 
 void ServerRestartTest::serverDownSaysWhyAndTriesAgain()
