@@ -2,11 +2,11 @@
 
 #include "app/Application.h"
 #include "app/ConnectionTest.h"
+#include "widgets/WrappingLabel.h"
 
 #include <QDebug>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -30,7 +30,7 @@ DatabaseConfigWindow::DatabaseConfigWindow()
     , m_userEdit(new QLineEdit)
     , m_passwordEdit(new QLineEdit)
     , m_testButton(new QPushButton(tr("Test Settings")))
-    , m_status(new QLabel)
+    , m_status(new WrappingLabel)
     , m_connectionTest(new ConnectionTest(this))
 {
     m_passwordEdit->setEchoMode(QLineEdit::Password);
@@ -63,8 +63,6 @@ DatabaseConfigWindow::DatabaseConfigWindow()
 
     // The server's reasons are its own text, never markup.
     m_status->setObjectName(QStringLiteral("status"));
-    m_status->setTextFormat(Qt::PlainText);
-    m_status->setWordWrap(true);
 
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
@@ -125,7 +123,8 @@ void DatabaseConfigWindow::testFinished(bool passed, const QString& reason)
     }
     qDebug() << "Connection Test Failed";
     qDebug().noquote() << reason;
-    showStatus(tr("Connection Test Failed: %1").arg(reason));
+    // The driver's text comes in indented lines; the window wraps it as one.
+    showStatus(tr("Connection Test Failed: %1").arg(reason.simplified()));
 }
 
 void DatabaseConfigWindow::saveSettings()

@@ -7,9 +7,9 @@
 #include <QPointer>
 
 class ConnectionTest;
-class QLabel;
 class QLineEdit;
 class QPushButton;
+class WrappingLabel;
 
 // Edits the connection settings of the database, tries them on a short
 // connection of its own and saves them for the storage thread. Nothing here
@@ -39,7 +39,7 @@ private:
     QLineEdit* m_userEdit;
     QLineEdit* m_passwordEdit;
     QPushButton* m_testButton;
-    QLabel* m_status;
+    WrappingLabel* m_status;
     ConnectionTest* m_connectionTest;
     // Until the credential store has answered, and for good when it did not.
     bool m_storedPasswordUnknown = true;

@@ -13,6 +13,11 @@ QStringList OperatorListRequest::operators() const
     return m_operators;
 }
 
+bool OperatorListRequest::onlyReads() const
+{
+    return true;
+}
+
 void OperatorListRequest::usePsqlConnection(QSqlDatabase& database)
 {
     QSqlQuery query(database);

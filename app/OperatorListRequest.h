@@ -16,6 +16,7 @@ public:
 
     QStringList operators() const;
     void usePsqlConnection(QSqlDatabase& database) override;
+    bool onlyReads() const override;
 
 private:
     QStringList m_operators;

@@ -7,6 +7,9 @@ GreenInventoryRequest::GreenInventoryRequest() = default;
 
 void GreenInventoryRequest::usePsqlConnection(QSqlDatabase& database)
 {
+    m_results.clear();
+    m_loaded = false;
+    clearError();
     QSqlQuery query(database);
     if (!run(query,
              QStringLiteral("SELECT id, name, quantity, (SELECT conversion FROM lb_bag_conversion "
@@ -28,6 +31,11 @@ void GreenInventoryRequest::usePsqlConnection(QSqlDatabase& database)
 QList<GreenInventoryItem> GreenInventoryRequest::results() const
 {
     return m_results;
+}
+
+bool GreenInventoryRequest::onlyReads() const
+{
+    return true;
 }
 
 bool GreenInventoryRequest::loaded() const

@@ -15,6 +15,7 @@ public:
     GreenInventoryRequest();
 
     void usePsqlConnection(QSqlDatabase& database) override;
+    bool onlyReads() const override;
 
     QList<GreenInventoryItem> results() const;
     // Whether the list was read; an empty list may also be a failure.

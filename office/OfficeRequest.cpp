@@ -13,7 +13,15 @@ OfficeRequest::OfficeRequest()
 
 QString OfficeRequest::errorText() const
 {
-    return m_errorText;
+    // A statement that met a lost connection tells only that; why the
+    // server could not be reached is the storage thread's to say.
+    const QString unreachable = connectionFailure();
+    return unreachable.isEmpty() ? m_errorText : unreachable;
+}
+
+void OfficeRequest::clearError()
+{
+    m_errorText.clear();
 }
 
 bool OfficeRequest::run(QSqlQuery& query)

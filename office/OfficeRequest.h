@@ -22,6 +22,8 @@ public:
     QString errorText() const;
 
 protected:
+    // At the start of a run: a request may be run again.
+    void clearError();
     // Runs the prepared query; on failure keeps and logs its error.
     bool run(QSqlQuery& query);
     bool run(QSqlQuery& query, const QString& statement);

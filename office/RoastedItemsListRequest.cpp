@@ -7,6 +7,9 @@ RoastedItemsListRequest::RoastedItemsListRequest() = default;
 
 void RoastedItemsListRequest::usePsqlConnection(QSqlDatabase& database)
 {
+    m_items.clear();
+    m_loaded = false;
+    clearError();
     QSqlQuery query(database);
     if (!run(query,
              QStringLiteral("SELECT id, name, CASE WHEN current.item IS NOT NULL THEN TRUE "
@@ -25,6 +28,11 @@ void RoastedItemsListRequest::usePsqlConnection(QSqlDatabase& database)
 QList<RoastedItemEntry> RoastedItemsListRequest::items() const
 {
     return m_items;
+}
+
+bool RoastedItemsListRequest::onlyReads() const
+{
+    return true;
 }
 
 bool RoastedItemsListRequest::loaded() const

@@ -15,6 +15,7 @@ public:
     RoastedItemsListRequest();
 
     void usePsqlConnection(QSqlDatabase& database) override;
+    bool onlyReads() const override;
 
     QList<RoastedItemEntry> items() const;
     // Whether the list was read; an empty list may also be a failure.

@@ -7,7 +7,15 @@ ReportRequest::ReportRequest()
 
 QString ReportRequest::failure() const
 {
-    return m_failure;
+    // A statement that met a lost connection tells only that; why the
+    // server could not be reached is the storage thread's to say.
+    const QString unreachable = connectionFailure();
+    return unreachable.isEmpty() ? m_failure : unreachable;
+}
+
+bool ReportRequest::onlyReads() const
+{
+    return true;
 }
 
 void ReportRequest::clearFailure()

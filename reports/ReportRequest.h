@@ -19,6 +19,9 @@ public:
     // is read only once the answer has arrived.
     QString failure() const;
 
+    // A report only reads.
+    bool onlyReads() const override;
+
 protected:
     // On the storage thread, during a sending: clearFailure() as it starts,
     // setFailure() with the database's error where a statement fails.

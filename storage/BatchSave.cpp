@@ -58,14 +58,15 @@ void bindLogValues(QSqlQuery& query, const QList<QVariant>& arguments)
 
 } // namespace
 
-BatchSave::BatchSave(const QList<QVariant>& arguments)
+BatchSave::BatchSave(const QList<QVariant>& arguments, std::chrono::milliseconds deadline)
     : m_arguments(arguments)
+    , m_deadline(deadline)
 {
 }
 
 BatchSave::Result BatchSave::run(QSqlDatabase& database) const
 {
-    const ConnectionDeadline deadline(database, Deadline);
+    const ConnectionDeadline deadline(database, m_deadline);
     Result result = store(database);
     // The statement that waited failed on a socket shut down under it; that
     // it waited out the deadline is what the operator needs to know, and
@@ -73,10 +74,10 @@ BatchSave::Result BatchSave::run(QSqlDatabase& database) const
     if (deadline.expired() && result.outcome != Outcome::Stored
         && result.outcome != Outcome::AlreadyStored) {
         result.outcome = Outcome::Failed;
-        result.error =
-            QSqlError(QStringLiteral("The database server did not answer within %1 seconds")
-                          .arg(std::chrono::duration_cast<std::chrono::seconds>(Deadline).count()),
-                      QString(), QSqlError::ConnectionError);
+        result.error = QSqlError(
+            QStringLiteral("The database server did not answer within %1 seconds")
+                .arg(std::chrono::duration_cast<std::chrono::seconds>(m_deadline).count()),
+            QString(), QSqlError::ConnectionError);
     }
     return result;
 }

@@ -20,7 +20,8 @@ class BatchSave
 public:
     static constexpr int ArgumentCount = 14;
     // What one statement may take on the server, and what the whole save
-    // may wait for the server, sending the profile included.
+    // may wait for the server, sending the profile included (the
+    // application's bound; a test may give a save another).
     static constexpr std::chrono::milliseconds StatementTimeout{10000};
     static constexpr std::chrono::milliseconds Deadline{30000};
 
@@ -40,8 +41,10 @@ public:
         QSqlError error;
     };
 
-    // The request's arguments, ArgumentCount of them.
-    explicit BatchSave(const QList<QVariant>& arguments);
+    // The request's arguments, ArgumentCount of them; deadline bounds the
+    // whole save.
+    explicit BatchSave(const QList<QVariant>& arguments,
+                       std::chrono::milliseconds deadline = Deadline);
 
     Result run(QSqlDatabase& database) const;
 
@@ -50,6 +53,7 @@ private:
     bool storedBefore(QSqlDatabase& database, QSqlError* error) const;
 
     QList<QVariant> m_arguments;
+    std::chrono::milliseconds m_deadline;
 };
 
 #endif

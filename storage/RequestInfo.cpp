@@ -59,6 +59,21 @@ void RequestInfo::usePsqlConnection(QSqlDatabase& database)
     }
 }
 
+bool RequestInfo::onlyReads() const
+{
+    return false;
+}
+
+QString RequestInfo::connectionFailure() const
+{
+    return m_connectionFailure;
+}
+
+void RequestInfo::setConnectionFailure(const QString& failure)
+{
+    m_connectionFailure = failure;
+}
+
 void RequestInfo::finishRequest(RequestResult result)
 {
     m_result = result;

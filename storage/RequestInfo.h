@@ -30,6 +30,18 @@ public:
     // The body of a delegated request, run on the storage thread with the
     // open storage connection.
     virtual void usePsqlConnection(QSqlDatabase& database);
+    // Whether a delegated request only reads, so that running it again on a
+    // fresh connection, after its own was lost during it, changes nothing
+    // but its answer. A request that writes says no: its write may have
+    // reached the database before the connection went.
+    virtual bool onlyReads() const;
+
+    // Why the storage thread could not reach the database server for the
+    // last sending of a delegated request, as a sentence for its window;
+    // empty when it could. Set on the storage thread before the request is
+    // finished, read once requestFinished has arrived.
+    QString connectionFailure() const;
+    void setConnectionFailure(const QString& failure);
 
 signals:
     void requestFinished(RequestResult result);
@@ -40,6 +52,7 @@ public slots:
 
 private:
     RequestResult m_result;
+    QString m_connectionFailure;
     QList<QVariant> m_arguments;
     RequestType m_requestType;
     int m_retries = 0;

@@ -1,11 +1,17 @@
 #include "storage/StorageInterface.h"
 
+#include "storage/BatchSave.h"
 #include "storage/RequestInfo.h"
 #include "storage/StorageWorker.h"
 
 StorageInterface::StorageInterface(QObject* parent)
+    : StorageInterface(BatchSave::Deadline, parent)
+{
+}
+
+StorageInterface::StorageInterface(std::chrono::milliseconds saveDeadline, QObject* parent)
     : QObject(parent)
-    , m_worker(new StorageWorker)
+    , m_worker(new StorageWorker(saveDeadline))
 {
     m_thread.setObjectName(QStringLiteral("Storage"));
     m_worker->moveToThread(&m_thread);

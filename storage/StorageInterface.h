@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QThread>
 
+#include <chrono>
+
 class RequestInfo;
 class StorageWorker;
 
@@ -15,6 +17,9 @@ class StorageInterface : public QObject
 
 public:
     explicit StorageInterface(QObject* parent = nullptr);
+    // With another bound on each batch save than the application's
+    // (BatchSave::Deadline): for tests that wait for it to pass.
+    explicit StorageInterface(std::chrono::milliseconds saveDeadline, QObject* parent = nullptr);
     ~StorageInterface() override;
 
     // Queues a request; the sender keeps owning it and hears back through

@@ -41,8 +41,9 @@ QString text(const char* statement)
 
 } // namespace
 
-StorageWorker::StorageWorker(QObject* parent)
+StorageWorker::StorageWorker(std::chrono::milliseconds saveDeadline, QObject* parent)
     : QObject(parent)
+    , m_saveDeadline(saveDeadline)
 {
 }
 
@@ -124,15 +125,7 @@ void StorageWorker::receiveRequest(RequestInfo* request)
         takenOver = runProductionSummary(request, &result);
         break;
     case Request_Delegated:
-        request->usePsqlConnection(m_database);
-        // A delegated request is never run again: its failures are its own.
-        // But a connection it found lost (a server restarted under it) is
-        // replaced for the requests after it, so that a window that loads
-        // again finds the server once it is back.
-        if (!m_closedForQuit && isConnectionLost(m_database)) {
-            m_database.close();
-            applySettings();
-        }
+        runDelegated(request);
         break;
     default:
         result.errorType = 5;
@@ -144,6 +137,62 @@ void StorageWorker::receiveRequest(RequestInfo* request)
     if (!takenOver) {
         request->finishRequest(result);
     }
+}
+
+// A delegated request's failures are its own, except for the connection:
+// a server restarted since the last request has ended it, and every window
+// would otherwise fail once before anything reconnects. So an ended
+// connection is replaced before the request gets it. One lost while the
+// request ran is replaced after it; a request that only reads is then run
+// once more, on the fresh connection, while one that writes never is (its
+// write may have reached the database). When the server could not be
+// reached, the request is told why: the reason of this sending, never one
+// left from an earlier connect.
+void StorageWorker::runDelegated(RequestInfo* request)
+{
+    QString unreachable;
+    bool connected = true;
+    if (!m_closedForQuit && isConnectionEnded(m_database)) {
+        const Reconnection reconnection = reconnect(connectionErrorText(m_database));
+        connected = reconnection.opened;
+        if (!connected) {
+            unreachable = reconnection.reason;
+        }
+    }
+    request->usePsqlConnection(m_database);
+    if (connected && !m_closedForQuit && isConnectionLost(m_database)) {
+        Reconnection reconnection = reconnect(connectionErrorText(m_database));
+        if (reconnection.opened && request->onlyReads()) {
+            request->incrementRetries();
+            request->usePsqlConnection(m_database);
+            reconnection = isConnectionLost(m_database) ? reconnect(connectionErrorText(m_database))
+                                                        : Reconnection{true, QString()};
+        }
+        unreachable = reconnection.reason;
+    }
+    request->setConnectionFailure(
+        unreachable.isEmpty()
+            ? QString()
+            : tr("The database server could not be reached. %1").arg(unreachable.simplified()));
+}
+
+// Opens the connection anew. The reason is why the server could not be
+// reached: the new connect's error when it fails too, otherwise why the old
+// connection went (cause).
+StorageWorker::Reconnection StorageWorker::reconnect(const QString& cause)
+{
+    m_database.close();
+    applySettings();
+    if (m_database.isOpen()) {
+        return {true, cause.trimmed().isEmpty() ? tr("The connection to it was lost.") : cause};
+    }
+    // Set by the connect that just failed; an error of an earlier connect
+    // would tell of another moment.
+    QString reason = m_database.lastError().text();
+    if (reason.trimmed().isEmpty()) {
+        reason = tr("The connection could not be opened.");
+    }
+    return {false, reason};
 }
 
 bool StorageWorker::retry(RequestInfo* request)
@@ -296,7 +345,7 @@ bool StorageWorker::runSaveBatch(RequestInfo* request, RequestResult* result)
         result->errorDetails = QStringLiteral("Request_SaveBatch requires 14 arguments");
         return false;
     }
-    const BatchSave::Result saved = BatchSave(arguments).run(m_database);
+    const BatchSave::Result saved = BatchSave(arguments, m_saveDeadline).run(m_database);
     switch (saved.outcome) {
     case BatchSave::Outcome::Stored:
     case BatchSave::Outcome::AlreadyStored:

@@ -10,6 +10,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 
+#include <chrono>
+
 class QSqlQuery;
 class RequestInfo;
 
@@ -20,7 +22,8 @@ class StorageWorker : public QObject
     Q_OBJECT
 
 public:
-    explicit StorageWorker(QObject* parent = nullptr);
+    // saveDeadline bounds each save-batch request (BatchSave::Deadline).
+    explicit StorageWorker(std::chrono::milliseconds saveDeadline, QObject* parent = nullptr);
     ~StorageWorker() override;
 
 public slots:
@@ -56,6 +59,15 @@ private:
 
     QSqlError failureError(const QSqlError& error) const;
 
+    void runDelegated(RequestInfo* request);
+    struct Reconnection
+    {
+        bool opened;
+        QString reason; // why the server could not be reached; may be empty
+    };
+    Reconnection reconnect(const QString& cause);
+
+    const std::chrono::milliseconds m_saveDeadline;
     bool m_closedForQuit = false;
     QSqlDatabase m_database;
 };

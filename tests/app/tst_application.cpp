@@ -20,6 +20,10 @@ class TestApplication : public QObject
 {
     Q_OBJECT
 
+public:
+    // Made once the application has started, before any function runs.
+    TestApplication();
+
 private slots:
     void identity();
     void currentOperatorIsRestored();
@@ -29,7 +33,15 @@ private slots:
 
 private:
     static Application* application();
+
+    // As the application restored it at start; functions change it.
+    const QString m_restoredName;
 };
+
+TestApplication::TestApplication()
+    : m_restoredName(application()->userName())
+{
+}
 
 Application* TestApplication::application()
 {
@@ -48,7 +60,7 @@ void TestApplication::identity()
 
 void TestApplication::currentOperatorIsRestored()
 {
-    QCOMPARE(application()->userName(), QStringLiteral("Ana"));
+    QCOMPARE(m_restoredName, QStringLiteral("Ana"));
 }
 
 void TestApplication::choosingAnOperatorIsRemembered()

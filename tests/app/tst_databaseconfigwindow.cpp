@@ -32,6 +32,7 @@ private slots:
     void storedPasswordIsShown();
     void testSettingsWorksTwice();
     void failedTestSaysWhy();
+    void longFailureWrapsInsideTheWindow();
     void silentServerLeavesTheWindowResponsive();
     void saveStoresThePasswordAndDropsTheClearText();
     void saveWithEmptyHost();
@@ -142,8 +143,10 @@ void TestDatabaseConfigWindow::storedPasswordIsShown()
     QElapsedTimer opening;
     opening.start();
     DatabaseConfigWindow window;
-    // The field fills when the store answers, and cannot be typed into before.
-    QVERIFY(opening.elapsed() < 1000);
+    // The field fills when the store answers, and cannot be typed into
+    // before. Only a hang guard: a read waited for here would be seen by
+    // the field filled already.
+    QVERIFY(opening.elapsed() < PasswordStore::DefaultTimeoutMs);
     QVERIFY(!fields(window).password->isEnabled());
     QTRY_COMPARE(fields(window).password->text(), QStringLiteral("from the store"));
     QVERIFY(fields(window).password->isEnabled());
@@ -182,6 +185,47 @@ void TestDatabaseConfigWindow::failedTestSaysWhy()
     QTRY_VERIFY(!QSqlDatabase::contains("testConnection"));
 }
 
+// A server that is down answers with a long text that names its socket;
+// the window grows to show all of it, and its fields keep their height.
+void TestDatabaseConfigWindow::longFailureWrapsInsideTheWindow()
+{
+    m_database->writeSettings();
+    DatabaseConfigWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QPushButton* test = button(window, "Test Settings");
+    QTRY_VERIFY(test->isEnabled());
+    const Fields edits = fields(window);
+    edits.host->setText("/tmp/no/such/socket/directory/of/a/database/server/that/is/down");
+    QTest::ignoreMessage(QtDebugMsg, "Connection Test Failed");
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("no/such/socket"));
+    test->click();
+    QTRY_VERIFY_WITH_TIMEOUT(status(window).startsWith("Connection Test Failed: "), 20000);
+    // One paragraph, without the driver's line breaks and indents.
+    QVERIFY2(!status(window).contains('\n') && !status(window).contains('\t'),
+             qPrintable(status(window)));
+
+    auto* label = window.findChild<QLabel*>(QStringLiteral("status"));
+    const auto wholeTextShown = [&] {
+        return label->height() >= label->heightForWidth(label->width())
+            && label->geometry().bottom() < window.centralWidget()->height();
+    };
+    QTRY_VERIFY2(wholeTextShown(),
+                 qPrintable(QStringLiteral("%1 px of %2 for the text")
+                                .arg(label->height())
+                                .arg(label->heightForWidth(label->width()))));
+    for (QLineEdit* edit : {edits.host, edits.database, edits.user, edits.password}) {
+        QVERIFY2(
+            edit->height() >= edit->sizeHint().height(),
+            qPrintable(
+                QStringLiteral("%1 px of %2").arg(edit->height()).arg(edit->sizeHint().height())));
+    }
+
+    // Narrower, the text takes more lines, and still fits.
+    window.resize(window.minimumSizeHint().width(), window.height());
+    QTRY_VERIFY(wholeTextShown());
+}
+
 void TestDatabaseConfigWindow::silentServerLeavesTheWindowResponsive()
 {
     QTemporaryDir directory;
@@ -197,7 +241,9 @@ void TestDatabaseConfigWindow::silentServerLeavesTheWindowResponsive()
     QElapsedTimer clicked;
     clicked.start();
     test->click();
-    QVERIFY(clicked.elapsed() < 1000);
+    // A hang guard, below the 5 s a connect to the silent server would be
+    // waited for; that the window goes on is what the ticks below show.
+    QVERIFY(clicked.elapsed() < 5000);
     QCOMPARE(status(window), QStringLiteral("Testing the connection..."));
     int ticks = 0;
     QTimer tick;

@@ -1,6 +1,8 @@
 #include "app/Application.h"
 #include "app/OperatorsConfigWindow.h"
+#include "storage/StorageInterface.h"
 #include "support/ApplicationTestMain.h"
+#include "support/RequestWaiter.h"
 #include "support/TestDatabase.h"
 #include "widgets/ChangeOperatorAction.h"
 #include "widgets/MarvokWindow.h"
@@ -10,11 +12,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -25,6 +27,7 @@ class TestOperators : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     void noActiveOperatorKeepsTheRestoredName();
     void firstOperatorReplacesAnUnlistedName();
     void sameNameTwiceMakesOneRow();
@@ -39,9 +42,13 @@ private slots:
 private:
     static Application* application();
     static QStringList menuNames(const OperatorSwitcher& switcher);
+    static StorageInterface* storage();
     void addOperator(OperatorsConfigWindow& window, const QString& name);
     int rowsNamed(const QString& name);
     void waitForList();
+    // Puts active operators into the table and waits for the list to name
+    // them all.
+    void addRows(const QStringList& names);
 
     std::unique_ptr<TestDatabase> m_database;
 };
@@ -58,6 +65,24 @@ QStringList TestOperators::menuNames(const OperatorSwitcher& switcher)
         names.append(action->text());
     }
     return names;
+}
+
+StorageInterface* TestOperators::storage()
+{
+    return application()->getStorageInterface();
+}
+
+void TestOperators::addRows(const QStringList& names)
+{
+    for (const QString& name : names) {
+        QSqlQuery query(m_database->connection());
+        query.prepare("INSERT INTO marvok_users (name, password, active, auto_login) "
+                      "VALUES (:name, NULL, true, false)");
+        query.bindValue(":name", name);
+        QVERIFY(query.exec());
+    }
+    application()->refreshUserList();
+    QTRY_VERIFY_WITH_TIMEOUT(application()->userList().size() == names.size(), 10000);
 }
 
 void TestOperators::waitForList()
@@ -99,6 +124,20 @@ void TestOperators::initTestCase()
     QSignalSpy listed(application(), &Application::userListChanged);
     application()->resetStorage();
     QVERIFY(listed.wait(10000));
+}
+
+// Every function starts with no operator in the table, none listed, and
+// "Restored" as the name restored at start, with no list still to come.
+void TestOperators::init()
+{
+    QVERIFY(m_database->exec("DELETE FROM marvok_users"));
+    application()->setUserName("Restored");
+    application()->refreshUserList();
+    QTRY_VERIFY_WITH_TIMEOUT(application()->userList().isEmpty(), 10000);
+    // Served in the order sent: a refresh sent as that list came is in.
+    RequestInfo served(Request_None);
+    QVERIFY(sendAndWait(*storage(), served));
+    QVERIFY(application()->userList().isEmpty());
 }
 
 void TestOperators::noActiveOperatorKeepsTheRestoredName()
@@ -147,6 +186,7 @@ void TestOperators::emptyNameStillClearsAndRefreshes()
 
 void TestOperators::choosingANameReachesEveryWindow()
 {
+    addRows({"Ana", "Ben"});
     MarvokWindow first("TestWindow");
     MarvokWindow second("OtherWindow");
     auto* switcher = first.findChild<OperatorSwitcher*>();
@@ -191,6 +231,7 @@ void TestOperators::namesShowAsTheyAre()
 
 void TestOperators::leftClickOpensTheMenuOthersDoNot()
 {
+    addRows({"Ana"});
     MarvokWindow window("TestWindow");
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -211,6 +252,7 @@ void TestOperators::leftClickOpensTheMenuOthersDoNot()
 
 void TestOperators::inactiveOperatorsAreNotListed()
 {
+    addRows({"Ana", "Ben"});
     QVERIFY(m_database->exec("UPDATE marvok_users SET active = false WHERE name = 'Ana'"));
     application()->refreshUserList();
     waitForList();
@@ -225,9 +267,16 @@ void TestOperators::listIsACopyTakenWhenTheAnswerArrives()
                              "VALUES ('Cleo', NULL, true, false)"));
     QSignalSpy listed(application(), &Application::userListChanged);
     application()->refreshUserList();
-    // The storage thread answers meanwhile, but until its answer has been
-    // delivered here the list is the one last delivered.
-    QThread::msleep(500);
+    // Once the storage thread has served a request sent after the list, it
+    // has answered the list too; until that answer has been delivered here
+    // (no event is handled meanwhile) the list is the one last delivered.
+    RequestInfo after(Request_None);
+    QSemaphore served;
+    connect(
+        &after, &RequestInfo::requestFinished, &after, [&served] { served.release(); },
+        Qt::DirectConnection);
+    storage()->sendRequest(&after);
+    QVERIFY(served.tryAcquire(1, 10000));
     QCOMPARE(application()->userList(), before);
     QVERIFY(listed.wait(10000));
     QVERIFY(application()->userList().contains("Cleo"));
@@ -241,9 +290,12 @@ void TestOperators::overlappingRefreshesEndWithTheLatestList()
                              "VALUES ('Dan', NULL, true, false)"));
     application()->refreshUserList();
     application()->refreshUserList();
-    QTRY_VERIFY_WITH_TIMEOUT(application()->userList().contains("Dan"), 10000);
-    // Refreshes asked for while one is out are folded into one more.
-    QTest::qWait(300);
+    QTRY_COMPARE_WITH_TIMEOUT(listed.count(), 2, 10000);
+    QVERIFY(application()->userList().contains("Dan"));
+    // Refreshes asked for while one is out are folded into one more: a
+    // third list would have been sent as the second came, ahead of this.
+    RequestInfo after(Request_None);
+    QVERIFY(sendAndWait(*storage(), after));
     QCOMPARE(listed.count(), 2);
 }
 

@@ -1,7 +1,8 @@
 // A save against a server that stops answering ends within a bounded time
 // and says it was not saved; a save whose answer was lost, saved again,
-// stores the batch once whatever the first attempt did. All against the
-// real PostgreSQL of the test run.
+// stores the batch once whatever the first attempt did. All against a real
+// PostgreSQL cluster of the test's own: a stopped backend holds up every
+// CREATE DATABASE of its cluster, which the other tests must not wait for.
 
 #include "storage/BatchSave.h"
 #include "storage/RequestInfo.h"
@@ -9,6 +10,7 @@
 #include "support/PostgresProxy.h"
 #include "support/RequestWaiter.h"
 #include "support/SaveBatchArguments.h"
+#include "support/TestCluster.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"
 
@@ -23,6 +25,9 @@
 namespace {
 
 const QString BatchTime = QStringLiteral("2024-03-01 09:15:00.250");
+
+// Shorter than the application's, so that waiting it out takes a moment.
+constexpr std::chrono::milliseconds SaveDeadline{3000};
 
 // A backend stopped by a signal, sent on again however the test ends: the
 // database cannot be dropped while one of its backends is stopped.
@@ -56,6 +61,7 @@ class SaveBatchOutcomeTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -70,13 +76,19 @@ private:
     bool backendGone(int pid);
     QString counts();
 
+    TestCluster m_cluster;
     std::unique_ptr<TestDatabase> m_database;
     std::unique_ptr<StorageInterface> m_storage;
 };
 
+void SaveBatchOutcomeTest::initTestCase()
+{
+    QVERIFY2(m_cluster.start(), qPrintable(m_cluster.errorString()));
+}
+
 void SaveBatchOutcomeTest::init()
 {
-    m_database = std::make_unique<TestDatabase>();
+    m_database = std::make_unique<TestDatabase>(m_cluster.socketDirectory(), m_cluster.superUser());
     QVERIFY2(m_database->create(), qPrintable(m_database->errorString()));
     m_storage = std::make_unique<StorageInterface>();
     RequestInfo ready;
@@ -178,6 +190,11 @@ void SaveBatchOutcomeTest::lostCommit()
 
 void SaveBatchOutcomeTest::stoppedBackendMidSave()
 {
+    // One storage thread at a time: both would name their connection alike.
+    m_storage.reset();
+    m_storage = std::make_unique<StorageInterface>(SaveDeadline);
+    RequestInfo ready;
+    QVERIFY(sendAndWait(*m_storage, ready));
     const int backend = storageBackend();
     QVERIFY(backend > 0);
     // The save waits for the roasting-log row's lock with its file inserted;
@@ -209,9 +226,8 @@ void SaveBatchOutcomeTest::stoppedBackendMidSave()
     QVERIFY(stopped.stopped());
     QCOMPARE(first.errorType, 1);
     QCOMPARE(first.errorMessage,
-             QStringLiteral("The database server did not answer within 30 seconds"));
-    const qint64 deadline =
-        std::chrono::duration_cast<std::chrono::milliseconds>(BatchSave::Deadline).count();
+             QStringLiteral("The database server did not answer within 3 seconds"));
+    const qint64 deadline = SaveDeadline.count();
     QVERIFY2(waited >= deadline - 1000 && waited < deadline + 30000,
              qPrintable(QStringLiteral("%1 ms").arg(waited)));
 

@@ -56,6 +56,43 @@ public:
     bool found = false;
 };
 
+// Has the server end its connection on its first run, after a row that
+// shows the run in the database; keeps how often it ran and whether a run
+// got its answer. Whether it counts as a read is the test's to say.
+class EndsItsConnectionRequest : public RequestInfo
+{
+public:
+    explicit EndsItsConnectionRequest(bool onlyReads)
+        : RequestInfo(Request_Delegated)
+        , m_onlyReads(onlyReads)
+    {
+    }
+
+    bool onlyReads() const override { return m_onlyReads; }
+
+    void usePsqlConnection(QSqlDatabase& database) override
+    {
+        ++runs;
+        QSqlQuery query(database);
+        query.prepare(QStringLiteral("INSERT INTO written (run) VALUES (:run)"));
+        query.bindValue(QStringLiteral(":run"), runs);
+        if (!query.exec()) {
+            return;
+        }
+        if (runs == 1) {
+            query.exec(QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid())"));
+            return;
+        }
+        answered = query.exec(QStringLiteral("SELECT 1")) && query.next();
+    }
+
+    int runs = 0;
+    bool answered = false;
+
+private:
+    bool m_onlyReads;
+};
+
 } // namespace
 
 // Faults of the server and of the connection itself, on a cluster of the
@@ -76,6 +113,8 @@ private slots:
     void closeFinishesQueuedRequestsWhileServerIsDown();
     void delegatedRequestsFindTheServerOnceItIsBack_data();
     void delegatedRequestsFindTheServerOnceItIsBack();
+    void connectionLostDuringARequest_data();
+    void connectionLostDuringARequest();
     void passwordFromCredentialStore();
     void unansweredConnectGivesUp();
 
@@ -242,14 +281,57 @@ void StorageConnectionTest::delegatedRequestsFindTheServerOnceItIsBack()
     }
     QVERIFY2(m_cluster.start(), qPrintable(m_cluster.errorString()));
 
-    // The first request after a restart may meet the connection that the
-    // server ended; the one after it finds the server.
+    // The connection the server ended is replaced before the request gets
+    // it, not after the request has failed on it.
     SelectOneRequest first;
     run(first);
-    SelectOneRequest second;
-    run(second);
-    QVERIFY(second.found);
-    QCOMPARE(second.retries(), 0);
+    QVERIFY(first.found);
+    QCOMPARE(first.retries(), 0);
+    QCOMPARE(first.connectionFailure(), QString());
+}
+
+void StorageConnectionTest::connectionLostDuringARequest_data()
+{
+    QTest::addColumn<bool>("onlyReads");
+    QTest::addColumn<int>("runs");
+    QTest::addColumn<int>("retries");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("a read runs once more") << true << 2 << 1 << false;
+    QTest::newRow("a write runs once") << false << 1 << 0 << true;
+}
+
+// A request whose connection the server ends while it runs: a read is
+// answered all the same, a write that may have reached the database is
+// never written twice and says why it failed.
+void StorageConnectionTest::connectionLostDuringARequest()
+{
+    QFETCH(bool, onlyReads);
+    QFETCH(int, runs);
+    QFETCH(int, retries);
+    QFETCH(bool, reported);
+    QVERIFY(m_database->exec(QStringLiteral("CREATE TABLE written (run integer)")));
+
+    EndsItsConnectionRequest request(onlyReads);
+    run(request);
+    QCOMPARE(request.runs, runs);
+    QCOMPARE(request.retries(), retries);
+    QCOMPARE(m_database->value(QStringLiteral("SELECT count(*) FROM written")).toInt(), runs);
+    QCOMPARE(request.answered, onlyReads);
+    const QString failure = request.connectionFailure();
+    const QString unreachable = QStringLiteral("The database server could not be reached. ");
+    if (reported) {
+        // With why, after the sentence.
+        QVERIFY2(failure.startsWith(unreachable) && failure.size() > unreachable.size() + 5,
+                 qPrintable(failure));
+    } else {
+        QCOMPARE(failure, QString());
+    }
+
+    // Either way the next request has a connection.
+    SelectOneRequest after;
+    run(after);
+    QVERIFY(after.found);
+    QCOMPARE(after.retries(), 0);
 }
 
 void StorageConnectionTest::passwordFromCredentialStore()
