@@ -1,10 +1,10 @@
 #include "office/PurchaseCoffeeItemDialog.h"
 
 #include "office/CertificationEditor.h"
-#include "office/MessageLabel.h"
 #include "util/WeightUnits.h"
 #include "widgets/NumericEdit.h"
 #include "widgets/UnitQuantityEdit.h"
+#include "widgets/WrappingLabel.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -73,7 +73,7 @@ PurchaseCoffeeItemDialog::PurchaseCoffeeItemDialog(InvoiceItem item)
     tabs->addTab(buildCertificationsTab(), tr("Certifications"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     m_ok = buttons->button(QDialogButtonBox::Ok);
-    m_message = new MessageLabel;
+    m_message = new WrappingLabel;
     m_message->setObjectName(QStringLiteral("message"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);

@@ -1,7 +1,7 @@
 #include "office/PurchaseFeeItemDialog.h"
 
-#include "office/MessageLabel.h"
 #include "widgets/NumericEdit.h"
+#include "widgets/WrappingLabel.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -26,7 +26,7 @@ PurchaseFeeItemDialog::PurchaseFeeItemDialog(InvoiceItem item)
     form->addRow(tr("Cost:"), m_cost);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     m_ok = buttons->button(QDialogButtonBox::Ok);
-    m_message = new MessageLabel;
+    m_message = new WrappingLabel;
     m_message->setObjectName(QStringLiteral("message"));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

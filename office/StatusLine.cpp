@@ -1,6 +1,6 @@
 #include "office/StatusLine.h"
 
-#include "office/MessageLabel.h"
+#include "widgets/WrappingLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,7 +8,7 @@
 
 StatusLine::StatusLine(QWidget* parent)
     : QWidget(parent)
-    , m_text(new MessageLabel)
+    , m_text(new WrappingLabel)
     , m_reload(new QPushButton(tr("Reload")))
 {
     m_reload->hide();
