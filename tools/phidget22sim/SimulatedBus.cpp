@@ -49,6 +49,30 @@ SimulatedBus::SimulatedBus() = default;
 
 SimulatedBus::~SimulatedBus()
 {
+    // exit() destroys the bus while managers and sensors that were never
+    // closed still have threads waiting on its condition variable, and
+    // destroying it under them blocks for good: they end first.
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        m_ending = true;
+        for (SimManager* manager : m_managers) {
+            manager->stopping = true;
+            threads.push_back(std::move(manager->thread));
+        }
+        for (SimSensor* sensor : m_sensors) {
+            sensor->closing = true;
+            threads.push_back(std::move(sensor->thread));
+        }
+    }
+    changed.notify_all();
+    for (std::thread& thread : threads) {
+        if (thread.joinable() && thread.get_id() != std::this_thread::get_id()) {
+            thread.join();
+        } else if (thread.joinable()) {
+            thread.detach();
+        }
+    }
     stopTimeline();
 }
 
@@ -380,6 +404,7 @@ void SimulatedBus::openSensor(SimSensor* sensor)
     sensor->opened = true;
     sensor->closing = false;
     ++m_openSensors;
+    m_sensors.push_back(sensor);
     sensor->thread = std::thread([this, sensor] { runSensor(sensor); });
     startTimeline(lock);
 }
@@ -394,6 +419,7 @@ void SimulatedBus::closeSensor(SimSensor* sensor)
             return;
         }
         sensor->closing = true;
+        m_sensors.erase(std::remove(m_sensors.begin(), m_sensors.end(), sensor), m_sensors.end());
     }
     changed.notify_all();
     if (sensor->thread.get_id() != std::this_thread::get_id()) {
