@@ -236,8 +236,10 @@ void Roaster::buildChannel(const QString& group, const QString& name, Channel* s
         }
     }
 
+    // A channel that went quiet starts no batch with a value from before.
     auto* valueAdjuster = own(new TimeAdjuster);
     connect(transformer, &Transformer::newData, valueAdjuster, &TimeAdjuster::input);
+    connect(transformer, &Transformer::valueLost, valueAdjuster, &TimeAdjuster::forget);
     connect(this, &Roaster::batchTimeReset, valueAdjuster, &TimeAdjuster::start);
     connect(m_endBatchAction, &QAction::triggered, valueAdjuster, &TimeAdjuster::stop);
 
@@ -255,6 +257,7 @@ void Roaster::buildChannel(const QString& group, const QString& name, Channel* s
         rateColumn->setType(Series_RelativeTemperature);
         auto* rateAdjuster = own(new TimeAdjuster);
         connect(transformer, &Transformer::newRate, rateAdjuster, &TimeAdjuster::input);
+        connect(transformer, &Transformer::valueLost, rateAdjuster, &TimeAdjuster::forget);
         connect(rateAdjuster, &TimeAdjuster::newData, rateColumn, &ValueColumn::input);
         connect(this, &Roaster::batchTimeReset, rateAdjuster, &TimeAdjuster::start);
         connect(m_endBatchAction, &QAction::triggered, rateAdjuster, &TimeAdjuster::stop);
