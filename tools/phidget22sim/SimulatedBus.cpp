@@ -1,6 +1,7 @@
 #include "SimulatedBus.h"
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -220,7 +221,9 @@ void SimulatedBus::startTimeline(std::unique_lock<std::mutex>& lock)
     // Channels due at once were plugged in before the program started:
     // they are there by the time open returns.
     std::size_t first = 0;
-    for (; first < scenario.events.size() && scenario.events[first].at <= 0; ++first) {
+    for (; first < scenario.events.size() && scenario.events[first].at <= 0
+         && scenario.events[first].kind != ScenarioEvent::Kind::Await;
+         ++first) {
         apply(scenario.events[first]);
     }
     m_timeline = std::thread([this, start, first] { runTimeline(start, first); });
@@ -235,6 +238,18 @@ void SimulatedBus::runTimeline(Clock::time_point start, std::size_t first)
         if (changed.wait_until(lock, start + std::chrono::milliseconds(event.at),
                                [this] { return m_ending; })) {
             return;
+        }
+        if (event.kind == ScenarioEvent::Kind::Await) {
+            // Nothing signals a file's appearance here; a short poll is
+            // quick enough for a test waiting on the events behind it.
+            while (!std::ifstream(event.path).good()) {
+                if (changed.wait_for(lock, std::chrono::milliseconds(5),
+                                     [this] { return m_ending; })) {
+                    return;
+                }
+            }
+            start = Clock::now() - std::chrono::milliseconds(event.at);
+            continue;
         }
         lock.unlock();
         apply(event);
