@@ -47,6 +47,8 @@ DI145Interface::DI145Interface(Clock* clock, const QString& settingsGroup)
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(this, &DI145Interface::start, m_worker, &DI145Worker::init);
     connect(m_worker, &DI145Worker::scanLine, this, &DI145Interface::receiveScanline);
+    connect(m_worker, &DI145Worker::answeringChanged, this,
+            [this](bool answering) { setAnswering(answering); });
     // Blocking, so that "S0" has been written and the port closed by the
     // time stop() returns; a queued call could still be waiting in the
     // worker's event queue when its thread is told to end.

@@ -17,3 +17,16 @@ int Device::channelCount()
 {
     return 0;
 }
+
+bool Device::isAnswering() const
+{
+    return m_answering;
+}
+
+void Device::setAnswering(bool answering)
+{
+    if (answering != m_answering) {
+        m_answering = answering;
+        emit answeringChanged(answering);
+    }
+}

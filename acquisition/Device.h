@@ -18,6 +18,20 @@ public:
 
     virtual Channel* getChannel(int index);
     virtual int channelCount();
+
+    // False while the hardware does not answer (its port failed, or it fell
+    // silent), so that a window can say so; a device that cannot tell stays
+    // answering.
+    bool isAnswering() const;
+
+signals:
+    void answeringChanged(bool answering);
+
+protected:
+    void setAnswering(bool answering);
+
+private:
+    bool m_answering = true;
 };
 
 #endif

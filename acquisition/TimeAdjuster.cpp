@@ -5,6 +5,7 @@ TimeAdjuster::TimeAdjuster() = default;
 void TimeAdjuster::input(Measurement measurement)
 {
     m_last = measurement;
+    m_hasLast = true;
     if (m_running) {
         emit newData(Measurement{measurement.time - m_startTime, measurement.value});
     }
@@ -14,10 +15,17 @@ void TimeAdjuster::start(qlonglong time)
 {
     m_startTime = time;
     m_running = true;
-    emit newData(Measurement{0, m_last.value});
+    if (m_hasLast) {
+        emit newData(Measurement{0, m_last.value});
+    }
 }
 
 void TimeAdjuster::stop()
 {
     m_running = false;
+}
+
+void TimeAdjuster::forget()
+{
+    m_hasLast = false;
 }

@@ -82,13 +82,31 @@ double Transformer::round(double value) const
     return std::isfinite(rounded) ? rounded : value;
 }
 
-bool Transformer::isStale(qint64 time) const
+qint64 Transformer::gapLimit() const
 {
     // A negative window (only a hand edit stores one) must not silence the
     // channel for good.
-    const qint64 limit = std::max(std::max<qint64>(windowLength, 0) + staleMargin,
-                                  stalePaceFactor * pace.recentInterval());
-    return !window.isEmpty() && time - window.constLast().time > limit;
+    return std::max(std::max<qint64>(windowLength, 0) + staleMargin,
+                    extrapolationIntervals * pace.recentInterval());
+}
+
+bool Transformer::isStale(qint64 time) const
+{
+    return !window.isEmpty() && time - window.constLast().time > gapLimit();
+}
+
+bool Transformer::isQuiet(qint64 time) const
+{
+    if (window.isEmpty()) {
+        return true;
+    }
+    // The window's own length says nothing about how far its line may be
+    // followed: a 10 s window would carry a stopped probe on climbing for
+    // 12 s. Only the channel's pace does.
+    const qint64 limit = window.size() == 1
+        ? gapLimit()
+        : std::max(minimumExtrapolation, extrapolationIntervals * pace.recentInterval());
+    return time - window.constLast().time > limit;
 }
 
 void Transformer::input(Measurement m)
@@ -126,9 +144,14 @@ void Transformer::input(Measurement m)
 
 void Transformer::produceNewData(qlonglong t)
 {
-    if (window.isEmpty() || isStale(t)) {
+    if (isQuiet(t)) {
+        if (producing) {
+            producing = false;
+            emit valueLost();
+        }
         return;
     }
+    producing = true;
     if (window.size() == 1) {
         double value = window.constFirst().value;
         if (limitPrecision) {

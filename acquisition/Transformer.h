@@ -20,10 +20,10 @@ class LinearSplineInterpolator;
 // smoothed points gives the value and rate at the tick time.
 //
 // Nothing that is not finite is ever stored or emitted, and a channel whose
-// readings stop goes quiet instead of extrapolating its last line: once its
-// newest reading is older than the larger of its window plus staleMargin and
-// stalePaceFactor times its recent interval between readings, so that a
-// source that reports slowly is not taken for a stopped one.
+// readings stop goes quiet instead of extrapolating its last line: its line
+// is followed only a few of its own recent intervals between readings past
+// the newest one, so that a slow source keeps its value between readings
+// and a stopped one does not climb on for the length of its window.
 class Transformer : public QObject
 {
     Q_OBJECT
@@ -33,14 +33,21 @@ public:
     explicit Transformer(const QString& group);
     ~Transformer() override;
 
-    // How long past the window a channel's newest reading may lie before
-    // the channel counts as stopped.
+    // How many of its recent intervals a line is followed past the newest
+    // reading, and the least time it is followed: readings reach the
+    // transformer queued, and a busy GUI thread may hand one over late.
+    static constexpr qint64 extrapolationIntervals = 3;
+    static constexpr qint64 minimumExtrapolation = 500;
+    // How long past the window a gap in the readings may last before the
+    // line starts afresh when they return; a single reading, which is held
+    // rather than extrapolated, is shown as long.
     static constexpr qint64 staleMargin = 2000;
-    static constexpr qint64 stalePaceFactor = 3;
 
 signals:
     void newData(Measurement measurement);
     void newRate(Measurement measurement);
+    // Once when the channel goes quiet; newData resumes with its readings.
+    void valueLost();
 
 public slots:
     void input(Measurement m);
@@ -49,7 +56,9 @@ public slots:
 private:
     double calibrate(double value) const;
     double round(double value) const;
+    qint64 gapLimit() const;
     bool isStale(qint64 time) const;
+    bool isQuiet(qint64 time) const;
     void restart();
 
     double ewmaAlpha = 1.0;
@@ -58,6 +67,7 @@ private:
     QList<Measurement> window;
     // Kept across restarts: the pace belongs to the channel, not to the line.
     ReadingPace pace;
+    bool producing = false;
     qint64 windowLength = 0;
     qint64 rateScale = 1000;
     LinearCalibrator* grossCalibrator = nullptr;

@@ -185,7 +185,7 @@ void Roaster::buildDevices(const QStringList& deviceGroups)
         const DeviceSettings device = RoasterSettings::device(group);
         if (device.isDI145()) {
             auto* interface = new DI145Interface(m_operationClock, group);
-            m_devices.append(interface);
+            addDevice(interface, device.name);
             int next = 0;
             for (int n = 1; n <= RoasterSettings::DI145ChannelKeys::ChannelCount; ++n) {
                 const QString channelGroup = RoasterSettings::di145ChannelGroup(group, n);
@@ -197,10 +197,17 @@ void Roaster::buildDevices(const QStringList& deviceGroups)
             }
         } else if (device.isPhidget22Temperature()) {
             auto* sensor = new Phidget22(m_operationClock, group);
-            m_devices.append(sensor);
+            addDevice(sensor, device.name);
             buildChannel(group, device.name, sensor->getChannel(0), ChannelKind::Temperature);
         }
     }
+}
+
+void Roaster::addDevice(Device* device, const QString& name)
+{
+    m_devices.append(device);
+    m_deviceNames.insert(device, name);
+    connect(device, &Device::answeringChanged, this, &Roaster::devicesAnsweringChanged);
 }
 
 void Roaster::buildChannel(const QString& group, const QString& name, Channel* source,
@@ -236,8 +243,10 @@ void Roaster::buildChannel(const QString& group, const QString& name, Channel* s
         }
     }
 
+    // A channel that went quiet starts no batch with a value from before.
     auto* valueAdjuster = own(new TimeAdjuster);
     connect(transformer, &Transformer::newData, valueAdjuster, &TimeAdjuster::input);
+    connect(transformer, &Transformer::valueLost, valueAdjuster, &TimeAdjuster::forget);
     connect(this, &Roaster::batchTimeReset, valueAdjuster, &TimeAdjuster::start);
     connect(m_endBatchAction, &QAction::triggered, valueAdjuster, &TimeAdjuster::stop);
 
@@ -255,6 +264,7 @@ void Roaster::buildChannel(const QString& group, const QString& name, Channel* s
         rateColumn->setType(Series_RelativeTemperature);
         auto* rateAdjuster = own(new TimeAdjuster);
         connect(transformer, &Transformer::newRate, rateAdjuster, &TimeAdjuster::input);
+        connect(transformer, &Transformer::valueLost, rateAdjuster, &TimeAdjuster::forget);
         connect(rateAdjuster, &TimeAdjuster::newData, rateColumn, &ValueColumn::input);
         connect(this, &Roaster::batchTimeReset, rateAdjuster, &TimeAdjuster::start);
         connect(m_endBatchAction, &QAction::triggered, rateAdjuster, &TimeAdjuster::stop);
@@ -311,6 +321,7 @@ void Roaster::buildRanges()
 
 void Roaster::stopDevices()
 {
+    m_deviceNames.clear();
     while (!m_devices.isEmpty()) {
         delete m_devices.takeLast();
     }
@@ -548,6 +559,17 @@ MarvokWindow* Roaster::getBatchWindow() const
 QList<Device*> Roaster::devices() const
 {
     return m_devices;
+}
+
+QStringList Roaster::silentDevices() const
+{
+    QStringList names;
+    for (const Device* device : m_devices) {
+        if (!device->isAnswering()) {
+            names.append(m_deviceNames.value(device));
+        }
+    }
+    return names;
 }
 
 BatchTranslator* Roaster::translator() const

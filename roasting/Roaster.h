@@ -3,6 +3,7 @@
 
 #include "batch/Note.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -61,6 +62,8 @@ public:
 
     // The devices in "deviceList" order; for tests and diagnostics.
     QList<Device*> devices() const;
+    // The names of the devices that do not answer, in "deviceList" order.
+    QStringList silentDevices() const;
     // The live batch's translation against the reference, as configured;
     // for tests and diagnostics.
     BatchTranslator* translator() const;
@@ -81,6 +84,8 @@ signals:
     void raiseRequest();
     void liveTranslationChanged(qlonglong t);
     void windowTitleChanged(QString title);
+    // A device started or stopped answering; silentDevices() says which.
+    void devicesAnsweringChanged();
 
 public slots:
     void startBatch();
@@ -101,6 +106,7 @@ private:
     T* own(T* object);
     void buildGraphs();
     void buildDevices(const QStringList& deviceGroups);
+    void addDevice(Device* device, const QString& name);
     void buildChannel(const QString& group, const QString& name, Channel* source, ChannelKind kind);
     void buildControls();
     void configureTranslator();
@@ -132,6 +138,7 @@ private:
     Batch* m_referenceBatch;
     MultiBatchModel* m_batchesModel = nullptr;
     QList<Device*> m_devices;
+    QHash<const Device*, QString> m_deviceNames;
     // Guarded: a batch window may be destroyed without unregistering.
     QPointer<MarvokWindow> m_batchWindow;
     bool m_recording = false;

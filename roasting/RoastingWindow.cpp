@@ -91,6 +91,28 @@ RoastingWindow::RoastingWindow(Roaster* roaster)
     m_batchNotice->setTextFormat(Qt::PlainText);
     statusBar()->addWidget(m_batchNotice, 1);
     connect(m_roaster, &Roaster::recordingChanged, this, &RoastingWindow::noteBatchWindow);
+
+    // Only the log would otherwise tell that the readings have stopped.
+    m_deviceNotice = new QLabel;
+    m_deviceNotice->setObjectName(QStringLiteral("deviceNotice"));
+    m_deviceNotice->setTextFormat(Qt::PlainText);
+    statusBar()->addWidget(m_deviceNotice);
+    connect(m_roaster, &Roaster::devicesAnsweringChanged, this, &RoastingWindow::showSilentDevices);
+    showSilentDevices();
+}
+
+void RoastingWindow::showSilentDevices()
+{
+    QStringList names = m_roaster->silentDevices();
+    for (QString& name : names) {
+        if (name.isEmpty()) {
+            name = tr("unnamed device");
+        }
+    }
+    m_deviceNotice->setText(names.isEmpty()
+                                ? QString()
+                                : tr("Not answering: %1").arg(names.join(QStringLiteral(", "))));
+    m_deviceNotice->setVisible(!names.isEmpty());
 }
 
 void RoastingWindow::noteBatchWindow(bool recording)

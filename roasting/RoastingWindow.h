@@ -45,6 +45,7 @@ private:
     QWidget* buildLowerPart();
     void buildIndicators();
     void noteBatchWindow(bool recording);
+    void showSilentDevices();
     void setDefaultSizes();
     void restoreLayout();
     QString layoutGroup() const;
@@ -60,6 +61,8 @@ private:
     QAction* m_settingsMenu = nullptr;
     // Says when a batch is recorded that no batch window will save.
     QLabel* m_batchNotice = nullptr;
+    // Names the devices that have stopped answering.
+    QLabel* m_deviceNotice = nullptr;
 };
 
 #endif

@@ -42,6 +42,7 @@ private slots:
     void channelPassesReadingsOn();
     void baseDeviceHasNoChannels();
     void timeAdjusterStartedBeforeInput();
+    void timeAdjusterForgetsAValueNoLongerCurrent();
     void timeAdjusterRebasesAndStops();
     void measurementTravelsQueued();
 };
@@ -91,10 +92,28 @@ void AcquisitionBasicsTest::baseDeviceHasNoChannels()
 
 void AcquisitionBasicsTest::timeAdjusterStartedBeforeInput()
 {
+    // A channel that never read anything has no value to start with.
     TimeAdjuster adjuster;
     QSignalSpy spy(&adjuster, &TimeAdjuster::newData);
     adjuster.start(5000);
-    QVERIFY(same(measurements(spy), {{0, 0}}));
+    QVERIFY(spy.isEmpty());
+    adjuster.input(Measurement{5250, 70});
+    QVERIFY(same(measurements(spy), {{250, 70}}));
+}
+
+void AcquisitionBasicsTest::timeAdjusterForgetsAValueNoLongerCurrent()
+{
+    TimeAdjuster adjuster;
+    QSignalSpy spy(&adjuster, &TimeAdjuster::newData);
+    adjuster.input(Measurement{1000, 100});
+    adjuster.forget();
+    adjuster.start(2000);
+    QVERIFY(spy.isEmpty());
+    // The next reading is current again, and so is the start after it.
+    adjuster.input(Measurement{2500, 120});
+    adjuster.stop();
+    adjuster.start(3000);
+    QVERIFY(same(measurements(spy), {{500, 120}, {0, 120}}));
 }
 
 void AcquisitionBasicsTest::timeAdjusterRebasesAndStops()
@@ -123,9 +142,9 @@ void AcquisitionBasicsTest::measurementTravelsQueued()
     QSignalSpy spy(&adjuster, &TimeAdjuster::newData);
     adjuster.start(0);
     channel.input(Measurement{40, 7.25});
-    QCOMPARE(spy.size(), 1);
-    QTRY_COMPARE(spy.size(), 2);
-    QVERIFY(same(measurements(spy), {{0, 0}, {40, 7.25}}));
+    QCOMPARE(spy.size(), 0);
+    QTRY_COMPARE(spy.size(), 1);
+    QVERIFY(same(measurements(spy), {{40, 7.25}}));
 }
 
 MARVOK_TEST_MAIN(AcquisitionBasicsTest)

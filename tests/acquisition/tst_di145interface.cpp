@@ -227,16 +227,21 @@ void DI145InterfaceTest::replugResumesWhileOtherDevicesGoOn()
     QSignalSpy otherReadings(otherDevice.getChannel(0), &Channel::newData);
     QTRY_VERIFY(!readings.isEmpty() && !otherReadings.isEmpty());
 
-    // Unplugged for a while and plugged back in by the unit itself.
-    unit->command(QStringLiteral("unplug 400"));
-    QTRY_VERIFY(unit->log().contains(QStringLiteral("event unplugged")));
-    QTest::qWait(200);
+    // Unplugged until it is plugged back in: the device says so, and gets
+    // nothing meanwhile while the other one goes on.
+    QSignalSpy answering(&device, &Device::answeringChanged);
+    unit->command(QStringLiteral("unplug"));
+    QVERIFY(answering.wait(5000));
+    QCOMPARE(answering.constLast().at(0).toBool(), false);
+    QVERIFY(!device.isAnswering());
+    QVERIFY(otherDevice.isAnswering());
     readings.clear();
     otherReadings.clear();
-    QTest::qWait(150);
+    QTRY_VERIFY(otherReadings.size() >= 10);
     QVERIFY(readings.isEmpty());
-    QVERIFY(!otherReadings.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(!readings.isEmpty(), 5000);
+    unit->command(QStringLiteral("plug"));
+    QTRY_VERIFY_WITH_TIMEOUT(!readings.isEmpty(), 10000);
+    QCOMPARE(answering.constLast().at(0).toBool(), true);
     QCOMPARE(unit->log().filter(QStringLiteral("command H0C1S1")).size(), 2);
 
     // A new unit on the same path, reading something else.

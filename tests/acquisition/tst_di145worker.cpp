@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -30,12 +31,19 @@ private slots:
     void garbageNeverBreaksTheStream();
     void reopensAfterUnplugWithEmptyBuffer();
     void missingPortIsRetried();
-    void emptyPortNameIsRetriedOnceASecond();
+    void retryPauseGrowsAndIsLoggedOnce();
+    void answerStartsThePausesAgain();
+    void silentUnitIsNotAnswering();
     void endReadSendsStopAndCloses();
 
 private:
     void startWorker(const QString& port);
     QList<QByteArray> lines() const;
+    QTimer* retryTimer() const;
+    // Lets the worker take everything written so far off the line.
+    void drain();
+    // What the retry timer would do when it fires, at once.
+    void retryNow();
 
     QTemporaryDir m_directory;
     QString m_link;
@@ -44,6 +52,7 @@ private:
     std::unique_ptr<PseudoTerminal> m_terminal;
     std::unique_ptr<DI145Worker> m_worker;
     std::unique_ptr<QSignalSpy> m_spy;
+    std::unique_ptr<QSignalSpy> m_answering;
 };
 
 void DI145WorkerTest::init()
@@ -62,6 +71,7 @@ void DI145WorkerTest::init()
 void DI145WorkerTest::cleanup()
 {
     m_spy.reset();
+    m_answering.reset();
     m_worker.reset();
     m_terminal.reset();
 }
@@ -70,7 +80,29 @@ void DI145WorkerTest::startWorker(const QString& port)
 {
     m_worker = std::make_unique<DI145Worker>(port, QByteArray("H0C5S1"), m_clock.get());
     m_spy = std::make_unique<QSignalSpy>(m_worker.get(), &DI145Worker::scanLine);
+    m_answering = std::make_unique<QSignalSpy>(m_worker.get(), &DI145Worker::answeringChanged);
     m_worker->init();
+}
+
+QTimer* DI145WorkerTest::retryTimer() const
+{
+    return m_worker->findChild<QTimer*>(QStringLiteral("retryTimer"));
+}
+
+void DI145WorkerTest::drain()
+{
+    // The bytes reach the line a moment after they were written; the
+    // worker, which reads in this thread, has taken them once the port has
+    // signalled them and nothing is left.
+    QSignalSpy reads(m_worker->findChild<QSerialPort*>(), &QSerialPort::readyRead);
+    QVERIFY(reads.wait());
+    QTRY_COMPARE(m_terminal->unread(), 0);
+}
+
+void DI145WorkerTest::retryNow()
+{
+    retryTimer()->stop();
+    m_worker->reset();
 }
 
 QList<QByteArray> DI145WorkerTest::lines() const
@@ -110,8 +142,9 @@ void DI145WorkerTest::assemblesLines()
     startWorker(m_link);
     m_terminal->readAvailable(6);
     m_terminal->write(bytes);
-    // A final marker line proves the reads are done, whatever they held.
-    QTest::qWait(100);
+    // Read apart from the marker line, whose arrival then proves the reads
+    // are done, whatever they held.
+    drain();
     m_terminal->write("\rs end x\r");
     QTRY_VERIFY(!m_spy->isEmpty() && lines().constLast() == "s end x");
     QList<QByteArray> got = lines();
@@ -124,7 +157,7 @@ void DI145WorkerTest::lineCompletedByLaterRead()
     startWorker(m_link);
     m_terminal->readAvailable(6);
     m_terminal->write("s 12 3");
-    QTest::qWait(200);
+    drain();
     QVERIFY(m_spy->isEmpty());
     const qint64 before = m_clock->current();
     m_terminal->write("4 x\r");
@@ -142,7 +175,7 @@ void DI145WorkerTest::overlongLineIsDroppedAndBufferBounded()
         QtDebugMsg, QRegularExpression(QStringLiteral("^Dropped \\d+ bytes without a line end$")));
     // Starts like a scan line, so that gluing it to what follows would show.
     m_terminal->write("s " + QByteArray(DI145Worker::maximumLineLength * 4, '9'));
-    QTest::qWait(200);
+    drain();
     m_terminal->write("\rs 7 x\r");
     QTRY_COMPARE(lines(), QList<QByteArray>{"s 7 x"});
     // A complete line too long for any unit is not a scan line either.
@@ -169,7 +202,7 @@ void DI145WorkerTest::reopensAfterUnplugWithEmptyBuffer()
     startWorker(m_link);
     QCOMPARE(m_terminal->readAvailable(6), QByteArray("H0C5S1"));
     m_terminal->write("s 1");
-    QTest::qWait(100);
+    drain();
     m_terminal->close();
 
     // Plugged back in on the same path: the worker finds it on its own.
@@ -179,7 +212,7 @@ void DI145WorkerTest::reopensAfterUnplugWithEmptyBuffer()
     QCOMPARE(received, QByteArray("H0C5S1"));
     // Glued to the "s 1" from before the fault this would read as 123.
     m_terminal->write("23 x\r");
-    QTest::qWait(200);
+    drain();
     m_terminal->write("s 5 x\r");
     QTRY_COMPARE(lines(), QList<QByteArray>{"s 5 x"});
 }
@@ -188,7 +221,10 @@ void DI145WorkerTest::missingPortIsRetried()
 {
     const QString later = m_link + QStringLiteral("-later");
     startWorker(later);
-    QTest::qWait(300);
+    // The first attempt has failed by the time init returns.
+    QCOMPARE(m_answering->size(), 1);
+    QCOMPARE(m_answering->constFirst().at(0).toBool(), false);
+    QVERIFY(retryTimer()->isActive());
     PseudoTerminal terminal(later);
     QVERIFY(terminal.isOpen());
     QByteArray received;
@@ -196,18 +232,69 @@ void DI145WorkerTest::missingPortIsRetried()
     QCOMPARE(received, QByteArray("H0C5S1"));
 }
 
-void DI145WorkerTest::emptyPortNameIsRetriedOnceASecond()
+void DI145WorkerTest::retryPauseGrowsAndIsLoggedOnce()
 {
     MessageCapture capture;
-    startWorker(QString());
-    QTest::qWait(3500);
-    // Logged and retried, but not in a tight loop.
+    startWorker(m_link + QStringLiteral("-absent"));
+    QList<int> pauses{retryTimer()->interval()};
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        retryNow();
+        QVERIFY(retryTimer()->isActive());
+        pauses.append(retryTimer()->interval());
+    }
+    QCOMPARE(pauses, (QList<int>{1000, 2000, 4000, 5000, 5000}));
+    // Five failed attempts, one line: the port is missing, and stays so.
     const QStringList errors = capture.messages().filter(QStringLiteral("QSerialPort::"));
-    QVERIFY2(errors.size() >= 2 && errors.size() <= 5, qPrintable(errors.join(QLatin1Char('\n'))));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.constFirst().contains(QStringLiteral("DeviceNotFoundError")),
+             qPrintable(errors.constFirst()));
+
     m_worker->endRead();
-    capture.clear();
-    QTest::qWait(1500);
-    QVERIFY(capture.messages().isEmpty());
+    QVERIFY(!retryTimer()->isActive());
+}
+
+void DI145WorkerTest::answerStartsThePausesAgain()
+{
+    MessageCapture capture;
+    const QString later = m_link + QStringLiteral("-later");
+    startWorker(later);
+    retryNow();
+    retryNow();
+    QCOMPARE(retryTimer()->interval(), 4000);
+
+    PseudoTerminal terminal(later);
+    retryNow();
+    QCOMPARE(terminal.readAvailable(6), QByteArray("H0C5S1"));
+    terminal.write("s 1 x\r");
+    QTRY_COMPARE(m_spy->size(), 1);
+    QCOMPARE(m_answering->size(), 2);
+    QCOMPARE(m_answering->constLast().at(0).toBool(), true);
+
+    // Gone again: the first pause is the short one once more.
+    terminal.close();
+    QTRY_COMPARE(m_answering->size(), 3);
+    QCOMPARE(m_answering->constLast().at(0).toBool(), false);
+    QCOMPARE(retryTimer()->interval(), 1000);
+    const QStringList messages = capture.messages().filter(QStringLiteral("DI-145 on"));
+    QCOMPARE(messages.size(), 3);
+    QVERIFY2(messages.at(1).endsWith(QStringLiteral("answering again")),
+             qPrintable(messages.at(1)));
+}
+
+void DI145WorkerTest::silentUnitIsNotAnswering()
+{
+    MessageCapture capture;
+    startWorker(m_link);
+    QCOMPARE(m_terminal->readAvailable(6), QByteArray("H0C5S1"));
+    QVERIFY(m_answering->isEmpty());
+    // Open, but nothing comes.
+    QVERIFY(m_answering->wait(DI145Worker::silenceLimit * 5));
+    QCOMPARE(m_answering->constFirst().at(0).toBool(), false);
+    QCOMPARE(capture.messages().filter(QStringLiteral("no scan line")).size(), 1);
+    m_terminal->write("s 2 x\r");
+    QTRY_COMPARE(m_answering->size(), 2);
+    QCOMPARE(m_answering->constLast().at(0).toBool(), true);
+    QCOMPARE(lines(), QList<QByteArray>{"s 2 x"});
 }
 
 void DI145WorkerTest::endReadSendsStopAndCloses()
@@ -216,10 +303,14 @@ void DI145WorkerTest::endReadSendsStopAndCloses()
     QCOMPARE(m_terminal->readAvailable(6), QByteArray("H0C5S1"));
     m_worker->endRead();
     QCOMPARE(m_terminal->readAvailable(2), QByteArray("S0"));
-    // Closed and stopped for good: no line is read, no retry reopens it.
+    // Closed and stopped for good: no line is read, no retry is pending to
+    // reopen it, and one asked for now does nothing.
+    QVERIFY(!retryTimer()->isActive());
     m_terminal->write("s 1 x\r");
-    QTest::qWait(1500);
+    m_worker->reset();
+    QCoreApplication::processEvents();
     QVERIFY(m_spy->isEmpty());
+    QTRY_COMPARE(m_terminal->unread(), 6);
     QCOMPARE(m_terminal->readAvailable(0, 0), QByteArray());
 }
 

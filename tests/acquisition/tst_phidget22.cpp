@@ -6,6 +6,7 @@
 #include "support/Phidget22Simulation.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
@@ -61,6 +62,7 @@ private slots:
     void emptySelectorsAreLeftUnset();
     void reattachReadsTheSettingsAgain();
     void destructionClosesTheSensor();
+    void listingTheFunctionsEnds();
     // Ends the application's event loop: keep it last.
     void quittingClosesTheSensor();
 
@@ -239,6 +241,25 @@ void Phidget22Test::destructionClosesTheSensor()
     const qsizetype closed = calls.indexOf("Phidget_close " + sensor);
     QVERIFY(closed >= 0);
     QCOMPARE(calls.indexOf("PhidgetTemperatureSensor_delete " + sensor), closed + 1);
+}
+
+void Phidget22Test::listingTheFunctionsEnds()
+{
+    // Listing ends in exit() with the application's device manager still
+    // open in the library, as IDEs and order checks run every program.
+    QProcess listing;
+    listing.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-functions")});
+    QVERIFY(listing.waitForStarted());
+    // Only a guard against a hang: listing takes a moment.
+    const bool ended = listing.waitForFinished(60000);
+    if (!ended) {
+        listing.kill();
+        listing.waitForFinished();
+    }
+    QVERIFY2(ended, "listing the functions did not end");
+    QCOMPARE(listing.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(listing.exitCode(), 0);
+    QVERIFY(listing.readAllStandardOutput().contains("listingTheFunctionsEnds()"));
 }
 
 void Phidget22Test::quittingClosesTheSensor()

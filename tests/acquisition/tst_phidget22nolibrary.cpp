@@ -58,9 +58,12 @@ void Phidget22NoLibraryTest::deviceWithoutLibrary()
     QCOMPARE(device.channelCount(), 1);
     QVERIFY(device.getChannel(0));
     QSignalSpy readings(device.getChannel(0), &Channel::newData);
-    QTest::qWait(300);
-    QVERIFY(readings.isEmpty());
+    // Readings come only through a sensor's handler, and the device stopped
+    // before creating one ("In createTemperatureSensor" would follow): no
+    // time waited would show more than that the log does.
     QCOMPARE(capture.messages(), QStringList{"Initializing channel"});
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(readings.isEmpty());
 }
 
 MARVOK_APPLICATION_TEST_MAIN_WITH_SETUP(Phidget22NoLibraryTest, startWithoutLibrary)

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -12,19 +13,63 @@
 #include <memory>
 
 namespace {
-// Attached at the given time after the manager opens. A test that counts
-// the changes attaches them a moment later: its spy can only be made once
-// the wrapper, and so the manager, exists.
-QString twoThermocouplesAndAVoltage(int at = 0)
+// Attached once the manager opens.
+QString twoThermocouplesAndAVoltage()
 {
     return QStringLiteral(
-               "%1 attach serial=5001 hubPort=0 channel=0 subclass=33 name=Thermocouple Input 0\n"
-               "%1 attach serial=5001 hubPort=0 channel=1 subclass=33 name=Thermocouple Input 1\n"
-               "%1 attach serial=7000 hubPort=2 channel=0 class=4 subclass=1 name=Voltage Input\n")
-        .arg(at);
+        "0 attach serial=5001 hubPort=0 channel=0 subclass=33 name=Thermocouple Input 0\n"
+        "0 attach serial=5001 hubPort=0 channel=1 subclass=33 name=Thermocouple Input 1\n"
+        "0 attach serial=7000 hubPort=2 channel=0 class=4 subclass=1 name=Voltage Input\n");
 }
 
-constexpr int spyMargin = 300;
+// Holds the hardware until the test releases the gate: a spy can only be
+// made once the wrapper, and so the manager, exists.
+QString awaiting(const QString& gate, const QString& events)
+{
+    return QStringLiteral("0 await %1\n").arg(gate) + events;
+}
+
+// The serial numbers on the list at each change, taken as the change is
+// told, on the library's thread: a change that should not have come shows
+// as an entry of its own, whatever came after it.
+class ListHistory
+{
+public:
+    ~ListHistory() { QObject::disconnect(m_connection); }
+
+    void watch(Phidget22Wrapper& wrapper)
+    {
+        m_connection = QObject::connect(
+            &wrapper, &Phidget22Wrapper::channelListChanged, &wrapper,
+            [this, &wrapper] {
+                QList<int> serials;
+                for (PhidgetChannelProperties* properties : wrapper.getChannelList(-1)) {
+                    serials.append(properties->serialNumber);
+                    delete properties;
+                }
+                QMutexLocker lock(&m_mutex);
+                m_lists.append(serials);
+            },
+            Qt::DirectConnection);
+    }
+
+    QList<QList<int>> lists() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_lists;
+    }
+
+    bool lastHolds(int serial) const
+    {
+        const QList<QList<int>> all = lists();
+        return !all.isEmpty() && all.constLast().contains(serial);
+    }
+
+private:
+    QMetaObject::Connection m_connection;
+    mutable QMutex m_mutex;
+    QList<QList<int>> m_lists;
+};
 
 struct Identity
 {
@@ -139,23 +184,30 @@ void Phidget22WrapperTest::missingEntryPoint()
         Phidget22Wrapper wrapper;
         QSignalSpy changes(&wrapper, &Phidget22Wrapper::channelListChanged);
         QVERIFY(!wrapper.available());
-        QTest::qWait(100);
         QVERIFY(wrapper.getChannelList(-1).isEmpty());
         QVERIFY(changes.isEmpty());
     }
     QCOMPARE(capture.messages(), messages);
+    // Not a call, so no manager that could ever report a channel.
     QCOMPARE(simulation.callLog(), QStringList());
 }
 
 void Phidget22WrapperTest::managerReportsAttachAndDetach()
 {
-    Phidget22Simulation simulation(twoThermocouplesAndAVoltage(spyMargin)
-                                   + QStringLiteral("%1 detach serial=5001 hubPort=0 channel=0\n"
-                                                    "%1 detach serial=4242 hubPort=0 channel=0\n")
-                                         .arg(spyMargin + 300));
+    // A channel that was never on the list goes without a change; the last
+    // one attaches after it, so its change shows that one did not come.
+    Phidget22Simulation simulation(
+        awaiting(QStringLiteral("attach"), twoThermocouplesAndAVoltage())
+        + awaiting(QStringLiteral("detach"),
+                   QStringLiteral("0 detach serial=5001 hubPort=0 channel=0\n"
+                                  "0 detach serial=4242 hubPort=0 channel=0\n"
+                                  "0 attach serial=9 hubPort=0 channel=0\n")));
+    ListHistory history;
     auto wrapper = std::make_unique<Phidget22Wrapper>();
+    history.watch(*wrapper);
     QSignalSpy changes(wrapper.get(), &Phidget22Wrapper::channelListChanged);
     QVERIFY(wrapper->available());
+    simulation.release(QStringLiteral("attach"));
     QTRY_COMPARE(changes.size(), 3);
 
     const Identity first{28, 33, 5001, 0, 0};
@@ -173,10 +225,12 @@ void Phidget22WrapperTest::managerReportsAttachAndDetach()
     qDeleteAll(a);
     qDeleteAll(b);
 
-    QTRY_COMPARE(changes.size(), 4);
-    QTest::qWait(100);
-    QCOMPARE(changes.size(), 4);
-    QCOMPARE(identities(wrapper->getChannelList(-1)), (QList<Identity>{second, voltage}));
+    simulation.release(QStringLiteral("detach"));
+    QTRY_VERIFY(history.lastHolds(9));
+    QCOMPARE(history.lists(),
+             (QList<QList<int>>{
+                 {5001}, {5001, 5001}, {5001, 5001, 7000}, {5001, 7000}, {5001, 7000, 9}}));
+    QCOMPARE(identities(wrapper->getChannelList(-1)).mid(0, 2), (QList<Identity>{second, voltage}));
 
     wrapper.reset();
     QCOMPARE(simulation.callLog("PhidgetManager_delete").size(), 1);
@@ -185,20 +239,23 @@ void Phidget22WrapperTest::managerReportsAttachAndDetach()
 void Phidget22WrapperTest::channelWhosePropertiesFailIsLeftOut()
 {
     Phidget22Simulation simulation(
-        QStringLiteral("%1 attach serial=1 hubPort=0 channel=0 badQuery=hubPort\n"
-                       "%1 attach serial=2 hubPort=0 channel=0\n"
-                       "%2 detach serial=1 hubPort=0 channel=0\n")
-            .arg(spyMargin)
-            .arg(spyMargin + 100));
+        awaiting(QStringLiteral("go"),
+                 QStringLiteral("0 attach serial=1 hubPort=0 channel=0 badQuery=hubPort\n"
+                                "0 attach serial=2 hubPort=0 channel=0\n"
+                                "0 detach serial=1 hubPort=0 channel=0\n"
+                                "0 attach serial=3 hubPort=0 channel=0\n")));
     MessageCapture capture;
     {
+        ListHistory history;
         Phidget22Wrapper wrapper;
-        QSignalSpy changes(&wrapper, &Phidget22Wrapper::channelListChanged);
-        QTRY_COMPARE(changes.size(), 1);
-        QTRY_COMPARE(simulation.callLog("Phidget_getChannel").size(), 3);
-        QTest::qWait(50);
-        QCOMPARE(changes.size(), 1);
-        QCOMPARE(identities(wrapper.getChannelList(-1)), (QList<Identity>{{28, 33, 2, 0, 0}}));
+        history.watch(wrapper);
+        simulation.release(QStringLiteral("go"));
+        // Serial 3 attaches after serial 1 has gone: had that change been
+        // told, it would stand between the two.
+        QTRY_VERIFY(history.lastHolds(3));
+        QCOMPARE(history.lists(), (QList<QList<int>>{{2}, {2, 3}}));
+        QCOMPARE(identities(wrapper.getChannelList(-1)),
+                 (QList<Identity>{{28, 33, 2, 0, 0}, {28, 33, 3, 0, 0}}));
     }
     // The six queries are all made; the failed one's code is the sum.
     QCOMPARE(capture.messages(), (QStringList{"Faied to attach handler", "Error: 3"}));
@@ -210,17 +267,20 @@ void Phidget22WrapperTest::copiesKeepTheirNameOnceTheChannelIsGone()
     // the channel comes back under another name, as a library may reuse the
     // storage of a channel that has gone.
     Phidget22Simulation simulation(
-        QStringLiteral("%1 attach serial=5 hubPort=0 channel=0 name=Thermocouple Input Before\n"
-                       "%2 detach serial=5 hubPort=0 channel=0\n"
-                       "%3 attach serial=5 hubPort=0 channel=0 name=Thermocouple Input Behind\n")
-            .arg(spyMargin)
-            .arg(spyMargin + 200)
-            .arg(spyMargin + 300));
+        awaiting(QStringLiteral("attach"),
+                 QStringLiteral(
+                     "0 attach serial=5 hubPort=0 channel=0 name=Thermocouple Input Before\n"))
+        + awaiting(QStringLiteral("again"),
+                   QStringLiteral(
+                       "0 detach serial=5 hubPort=0 channel=0\n"
+                       "0 attach serial=5 hubPort=0 channel=0 name=Thermocouple Input Behind\n")));
     Phidget22Wrapper wrapper;
     QSignalSpy changes(&wrapper, &Phidget22Wrapper::channelListChanged);
+    simulation.release(QStringLiteral("attach"));
     QTRY_COMPARE(changes.size(), 1);
     const std::unique_ptr<PhidgetChannelProperties> before(wrapper.getChannelList(28).value(0));
     QVERIFY(before);
+    simulation.release(QStringLiteral("again"));
     QTRY_COMPARE(changes.size(), 3);
     QCOMPARE(QString::fromUtf8(before->channelName), QStringLiteral("Thermocouple Input Before"));
     const std::unique_ptr<PhidgetChannelProperties> behind(wrapper.getChannelList(28).value(0));
@@ -287,7 +347,6 @@ void Phidget22WrapperTest::managerFailures()
     {
         Phidget22Wrapper wrapper;
         QVERIFY(wrapper.available());
-        QTest::qWait(100);
         QVERIFY(wrapper.getChannelList(-1).isEmpty());
     }
     QCOMPARE(capture.messages(), messages);

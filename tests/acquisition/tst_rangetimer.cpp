@@ -555,21 +555,39 @@ void RangeTimerTest::liveAgainstReference()
 
 void RangeTimerTest::clearingTheLiveBatchClearsTheLiveFigures()
 {
-    LiveFixture fixture({{"name", "Hot"},
-                         {"channel", "Bean"},
-                         {"startCondition", 1},
-                         {"startValue", 300},
-                         {"skip", 0},
-                         {"showPercent", true}});
-    fixture.live.bean.input({1000, 290});
-    fixture.live.bean.input({1250, 310});
-    QVERIFY(fixture.timer.active());
-    fixture.timer.recordingChanged(false);
-    QVERIFY(fixture.timer.liveDurationMs() >= 0);
+    // A range that ran a minute and rose, ended with the batch: every live
+    // figure is non-zero before the clear.
+    ManualClock clock;
+    HandBuiltBatch live;
+    RangeTimer timer(writeRange(QStringLiteral("k1"),
+                                {{"name", "Hot"},
+                                 {"channel", "Bean"},
+                                 {"startCondition", 1},
+                                 {"startValue", 300},
+                                 {"skip", 0},
+                                 {"showPercent", true}}),
+                     false);
+    timer.setLiveBatch(&live.batch);
+    timer.setClock(&clock);
+    setClockAt(clock, batchStart);
+    timer.receiveBatchReset(batchStart);
+    timer.recordingChanged(true);
+    for (const Measurement& m : Series{{60000, 290}, {60250, 310}, {120000, 330}, {120250, 340}}) {
+        setClockAt(clock, batchStart + m.time);
+        timer.updateTimer();
+        live.bean.input(m);
+    }
+    timer.recordingChanged(false);
+    QVERIFY(!timer.active());
+    QCOMPARE(timer.liveDurationMs(), qint64(60000));
+    // 20 in 60 s is 10 per 30 s; 60 s of a batch 120.25 s old.
+    QCOMPARE(timer.text(), QStringLiteral("Hot: 1:00/- | 10.0/- | 49.9%/-"));
 
-    fixture.live.batch.clear();
-    QCOMPARE(fixture.timer.liveDurationMs(), qint64(0));
-    QCOMPARE(fixture.timer.text(), QStringLiteral("Hot: 0:00/- | 0.0/- | 0.0%/-"));
+    QSignalSpy texts(&timer, &RangeTimer::textChanged);
+    live.batch.clear();
+    QCOMPARE(timer.liveDurationMs(), qint64(0));
+    QCOMPARE(timer.text(), QStringLiteral("Hot: 0:00/- | 0.0/- | 0.0%/-"));
+    QCOMPARE(texts.size(), 1);
 }
 
 void RangeTimerTest::partnerFollowsItsOwnChannel()

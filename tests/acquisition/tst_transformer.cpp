@@ -49,7 +49,8 @@ QVariantList points(std::initializer_list<QPointF> list)
 
 // Runs a script of readings ("r TIME VALUE") and ticks ("t TIME"), separated
 // by commas, and returns what the transformer emitted in the same notation:
-// "v TIME VALUE" for a value, "r TIME VALUE" for a rate.
+// "v TIME VALUE" for a value, "r TIME VALUE" for a rate, "lost" when the
+// channel went quiet.
 QString run(Transformer& transformer, const QString& script)
 {
     QStringList emitted;
@@ -59,6 +60,8 @@ QString run(Transformer& transformer, const QString& script)
     QObject::connect(&transformer, &Transformer::newRate, [&emitted](Measurement m) {
         emitted.append(QStringLiteral("r %1 %2").arg(m.time).arg(m.value));
     });
+    QObject::connect(&transformer, &Transformer::valueLost,
+                     [&emitted] { emitted.append(QStringLiteral("lost")); });
     const QStringList steps = script.split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString& step : steps) {
         const QStringList parts = step.simplified().split(QLatin1Char(' '));
@@ -220,32 +223,37 @@ void TransformerTest::ticks_data()
         << "r 1000 1.5, t 1000"
         << "v 1000 1.5";
 
-    // A channel whose readings stop goes quiet after its window plus 2 s, or
-    // after three of its recent intervals between readings when that is
-    // longer, and starts afresh when readings return.
+    // A channel whose readings stop is followed three of its recent
+    // intervals past its newest reading, at least half a second, whatever
+    // its window; a single reading is held for the window plus 2 s. Readings
+    // that return after such a gap start afresh.
     QTest::newRow("stopped channel goes quiet")
-        << none << "r 1000 10, r 1250 12.5, t 3250, t 3251, t 9000"
-        << "v 3250 32.5, r 3250 10";
-    QTest::newRow("quiet time follows the window")
-        << QVariantMap{{QStringLiteral("SmoothingWindow"), 5}}
-        << "r 1000 10, r 2000 20, t 9000, t 9001"
-        << "v 9000 90, r 9000 10";
+        << none << "r 1000 10, r 1250 12.5, t 2000, t 2001, t 9000"
+        << "v 2000 20, r 2000 10, lost";
+    QTest::newRow("a long window does not stretch the line")
+        << QVariantMap{{QStringLiteral("SmoothingWindow"), 10}}
+        << "r 1000 10, r 1100 11, r 1200 12, r 1300 13, t 1800, t 1801, t 13000"
+        << "v 1800 18, r 1800 10, lost";
     QTest::newRow("negative window counts as none")
         << QVariantMap{{QStringLiteral("SmoothingWindow"), -5}}
-        << "r 1000 10, r 1250 12.5, t 3250, t 3251"
-        << "v 3250 32.5, r 3250 10";
+        << "r 1000 10, r 1250 12.5, t 2000, t 2001, r 5000 50, t 5000"
+        << "v 2000 20, r 2000 10, lost, v 5000 50";
     QTest::newRow("one stale reading goes quiet too") << none << "r 1000 10, t 1250, t 3000, t 3001"
-                                                      << "v 1250 10, v 3000 10, r 3000 0";
+                                                      << "v 1250 10, v 3000 10, r 3000 0, lost";
     QTest::newRow("readings return")
         << QVariantMap{{QStringLiteral("EWMAalpha"), 0.5}}
         << "r 1000 10, r 2000 20, r 60000 500, t 60100, t 60200, r 60250 520, t 60250"
         << "v 60100 500, v 60200 500, r 60200 0, v 60250 510, r 60250 40";
+    QTest::newRow("readings back within the window keep the line")
+        << QVariantMap{{QStringLiteral("SmoothingWindow"), 10}}
+        << "r 1000 10, r 1100 11, r 1200 12, t 1200, t 3000, r 3200 32, t 3200"
+        << "v 1200 12, r 1200 10, lost, v 3200 32, r 3200 10";
     QTest::newRow("slow source keeps its value between readings")
         << none << "r 1000 10, r 4000 40, r 7000 70, t 9500, t 16000, t 16001"
-        << "v 9500 95, r 9500 10, v 16000 160, r 16000 10";
+        << "v 9500 95, r 9500 10, v 16000 160, r 16000 10, lost";
     QTest::newRow("one long gap does not stretch the pace")
         << none << "r 1000 10, r 1250 12.5, r 1500 15, r 1750 17.5, r 20000 200, t 22000, t 22001"
-        << "v 22000 200";
+        << "v 22000 200, lost";
 }
 
 void TransformerTest::ticks()

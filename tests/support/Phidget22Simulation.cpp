@@ -59,3 +59,9 @@ QStringList Phidget22Simulation::callLog(const QString& function) const
     }
     return lines;
 }
+
+void Phidget22Simulation::release(const QString& name) const
+{
+    QFile gate(m_directory.filePath(name));
+    gate.open(QIODevice::WriteOnly);
+}

@@ -26,6 +26,8 @@ public:
     // One line per library call: the function, the handle and the arguments.
     QStringList callLog() const;
     QStringList callLog(const QString& function) const;
+    // Lets the hardware go on past the scenario's line "<ms> await <name>".
+    void release(const QString& name) const;
 
 private:
     QTemporaryDir m_directory;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -78,6 +79,17 @@ QByteArray PseudoTerminal::readAvailable(int minimum, int timeout)
         QThread::msleep(5);
     }
     return result;
+}
+
+int PseudoTerminal::unread() const
+{
+    // The slave side shares its input queue with every other opening of the
+    // same terminal, the reader's included.
+    int count = 0;
+    if (m_slave < 0 || ::ioctl(m_slave, FIONREAD, &count) != 0) {
+        return -1;
+    }
+    return count;
 }
 
 void PseudoTerminal::close()

@@ -21,6 +21,9 @@ public:
     // Everything the reader has written so far, waiting up to timeout ms
     // for at least minimum bytes.
     QByteArray readAvailable(int minimum = 0, int timeout = 2000);
+    // The bytes written that the reader has not taken off the line yet: 0
+    // once a reader in this thread has read everything written so far.
+    int unread() const;
     // Closes both sides and removes the link: the reader sees the port go.
     void close();
 

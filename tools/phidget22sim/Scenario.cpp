@@ -79,6 +79,17 @@ Scenario loadScenario()
             event.kind = ScenarioEvent::Kind::Detach;
         } else if (action == "churn") {
             event.kind = ScenarioEvent::Kind::Churn;
+        } else if (action == "await") {
+            event.kind = ScenarioEvent::Kind::Await;
+            std::getline(words >> std::ws, event.path);
+            // A bare name is a file beside the scenario.
+            const std::string scenarioPath(path);
+            const std::size_t slash = scenarioPath.rfind('/');
+            if (!event.path.empty() && event.path.front() != '/' && slash != std::string::npos) {
+                event.path = scenarioPath.substr(0, slash + 1) + event.path;
+            }
+            scenario.events.push_back(event);
+            continue;
         } else {
             continue;
         }

@@ -13,9 +13,13 @@
 //        [badQuery=name|class|subclass|serial|hubPort|channel] [name=TEXT...]
 //   <ms> detach serial=N hubPort=N channel=N
 //   <ms> churn channels=N cycles=N     attach and detach N channels N times
+//   <ms> await FILE                     hold what follows until FILE (a bare
+//                                       name: beside the scenario) exists
 //   fail <function> <code>              the function returns code
 //
-// Times count from the first open of a manager or a sensor. A channel that
+// Times count from the first open of a manager or a sensor, and after an
+// await from the moment its file appeared: a test lets the hardware go on
+// once it has seen what it wanted, instead of betting on a time. A channel that
 // attaches again keeps what it was given before unless the line says more.
 // name= takes the rest of the line.
 struct ChannelSpec
@@ -36,13 +40,14 @@ struct ChannelSpec
 
 struct ScenarioEvent
 {
-    enum class Kind { Attach, Detach, Churn };
+    enum class Kind { Attach, Detach, Churn, Await };
     long at = 0;
     Kind kind = Kind::Attach;
     ChannelSpec channel;
     std::vector<std::string> keys; // the keys the line gave
     int count = 0;
     int cycles = 0;
+    std::string path; // of an await
 };
 
 struct Scenario

@@ -1,6 +1,7 @@
 #include "SimulatedBus.h"
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -49,6 +50,30 @@ SimulatedBus::SimulatedBus() = default;
 
 SimulatedBus::~SimulatedBus()
 {
+    // exit() destroys the bus while managers and sensors that were never
+    // closed still have threads waiting on its condition variable, and
+    // destroying it under them blocks for good: they end first.
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        m_ending = true;
+        for (SimManager* manager : m_managers) {
+            manager->stopping = true;
+            threads.push_back(std::move(manager->thread));
+        }
+        for (SimSensor* sensor : m_sensors) {
+            sensor->closing = true;
+            threads.push_back(std::move(sensor->thread));
+        }
+    }
+    changed.notify_all();
+    for (std::thread& thread : threads) {
+        if (thread.joinable() && thread.get_id() != std::this_thread::get_id()) {
+            thread.join();
+        } else if (thread.joinable()) {
+            thread.detach();
+        }
+    }
     stopTimeline();
 }
 
@@ -196,7 +221,9 @@ void SimulatedBus::startTimeline(std::unique_lock<std::mutex>& lock)
     // Channels due at once were plugged in before the program started:
     // they are there by the time open returns.
     std::size_t first = 0;
-    for (; first < scenario.events.size() && scenario.events[first].at <= 0; ++first) {
+    for (; first < scenario.events.size() && scenario.events[first].at <= 0
+         && scenario.events[first].kind != ScenarioEvent::Kind::Await;
+         ++first) {
         apply(scenario.events[first]);
     }
     m_timeline = std::thread([this, start, first] { runTimeline(start, first); });
@@ -211,6 +238,18 @@ void SimulatedBus::runTimeline(Clock::time_point start, std::size_t first)
         if (changed.wait_until(lock, start + std::chrono::milliseconds(event.at),
                                [this] { return m_ending; })) {
             return;
+        }
+        if (event.kind == ScenarioEvent::Kind::Await) {
+            // Nothing signals a file's appearance here; a short poll is
+            // quick enough for a test waiting on the events behind it.
+            while (!std::ifstream(event.path).good()) {
+                if (changed.wait_for(lock, std::chrono::milliseconds(5),
+                                     [this] { return m_ending; })) {
+                    return;
+                }
+            }
+            start = Clock::now() - std::chrono::milliseconds(event.at);
+            continue;
         }
         lock.unlock();
         apply(event);
@@ -380,6 +419,7 @@ void SimulatedBus::openSensor(SimSensor* sensor)
     sensor->opened = true;
     sensor->closing = false;
     ++m_openSensors;
+    m_sensors.push_back(sensor);
     sensor->thread = std::thread([this, sensor] { runSensor(sensor); });
     startTimeline(lock);
 }
@@ -394,6 +434,7 @@ void SimulatedBus::closeSensor(SimSensor* sensor)
             return;
         }
         sensor->closing = true;
+        m_sensors.erase(std::remove(m_sensors.begin(), m_sensors.end(), sensor), m_sensors.end());
     }
     changed.notify_all();
     if (sensor->thread.get_id() != std::this_thread::get_id()) {

@@ -109,6 +109,7 @@ private:
     int m_openSensors = 0;
     bool m_scenarioLoaded = false;
     std::vector<SimManager*> m_managers;
+    std::vector<SimSensor*> m_sensors; // open ones
     std::thread m_timeline;
     bool m_timelineStarted = false;
     bool m_ending = false;
