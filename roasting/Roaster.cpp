@@ -92,6 +92,9 @@ Roaster::Roaster(const QString& key)
     m_noteColumn = own(new NoteColumn(tr("Note")));
     m_liveBatch->addColumn(m_noteColumn);
     connect(m_endBatchAction, &QAction::triggered, this, &Roaster::appendEndNote);
+    // Last of the end sequence, so that the batch window gets the batch with
+    // its final values and its End note, as "Save" writes it.
+    connect(m_endBatchAction, &QAction::triggered, this, &Roaster::handOverBatch);
 
     buildControls();
 
@@ -405,7 +408,6 @@ void Roaster::batchEnded()
     m_endBatchAction->setEnabled(false);
     m_recording = false;
     emit recordingChanged(false);
-    handOverBatch();
 }
 
 void Roaster::handOverBatch()

@@ -2,6 +2,7 @@
 // registered batch window and the Phidget22 sensor of a roaster.
 
 #include "support/ApplicationTestMain.h"
+#include "support/FileDialogAnswer.h"
 #include "support/Phidget22Simulation.h"
 #include "support/RoasterFixture.h"
 
@@ -16,11 +17,16 @@
 #include "roasting/TemperatureIndicatorModel.h"
 #include "util/TextHelpers.h"
 
+#include <QAction>
+#include <QBuffer>
 #include <QDateTime>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTextEdit>
 
 #include <memory>
@@ -58,6 +64,63 @@ QString notesOf(NewBatchWindow* window)
 QString messageOf(NewBatchWindow* window)
 {
     return window->findChild<QLabel*>(QStringLiteral("message"))->text();
+}
+
+// The profile the window holds, as its "&Save" writes it.
+QByteArray profileOf(NewBatchWindow* window)
+{
+    QTemporaryDir directory;
+    const QString fileName = directory.filePath(QStringLiteral("profile.xml"));
+    for (QAction* action : window->findChildren<QAction*>()) {
+        if (action->text() == QLatin1String("&Save")) {
+            answerFileDialog(fileName);
+            action->trigger();
+        }
+    }
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(not saved)");
+}
+
+// What the roasting window's "&Save" writes now.
+QByteArray exported(Roaster* roaster)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    roaster->exportXml(&buffer);
+    return buffer.data();
+}
+
+// Lets a batch record until its batch time has reached the given time, and
+// keeps a reading coming for every tick to record.
+bool recordUntil(Roaster* roaster, qint64 milliseconds)
+{
+    roaster->devices().first()->getChannel(0)->input(
+        Measurement{roaster->operationClock()->current(), 400});
+    QSignalSpy times(roaster, &Roaster::newRecordingTime);
+    return QTest::qWaitFor(
+        [&] { return !times.isEmpty() && times.constLast().first().toLongLong() >= milliseconds; },
+        20000);
+}
+
+struct StartTime
+{
+    QString earliest;
+    QString latest;
+};
+
+StartTime startBatch(Roaster* roaster)
+{
+    StartTime start;
+    start.earliest = QDateTime::currentDateTime().toString(TimestampFormat);
+    roaster->startBatch();
+    start.latest = QDateTime::currentDateTime().toString(TimestampFormat);
+    return start;
+}
+
+bool stampedWithin(const QString& timestamp, const StartTime& start)
+{
+    return timestamp.size() == TimestampFormat.size() && start.earliest <= timestamp
+        && timestamp <= start.latest;
 }
 
 } // namespace
@@ -100,29 +163,24 @@ void RoasterApplicationTest::registeredWindowGetsTimestampBatchAndRangeTexts()
 
     press(window, QStringLiteral("No Profile"));
     QCOMPARE(roaster->getBatchWindow(), window);
-    // A reading for every tick to record.
-    roaster->devices().first()->getChannel(0)->input(
-        Measurement{roaster->operationClock()->current(), 400});
-    const QDateTime before = QDateTime::currentDateTime();
-    roaster->startBatch();
+    QCOMPARE(messageOf(window),
+             QStringLiteral("Waiting for the batch: start and end it on the roaster."));
+    const StartTime start = startBatch(roaster);
     const QString timestamp = window->timestamp();
-    QVERIFY(
-        QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"))
-            .match(timestamp)
-            .hasMatch());
-    const QDateTime stamped = QDateTime::fromString(timestamp, TimestampFormat);
-    QVERIFY(stamped.isValid());
-    QVERIFY(qAbs(stamped.msecsTo(before)) < 2000);
+    QVERIFY2(stampedWithin(timestamp, start), qPrintable(timestamp));
+    QVERIFY(QDateTime::fromString(timestamp, TimestampFormat).isValid());
 
-    QTest::qWait(300);
+    QVERIFY(recordUntil(roaster, 300));
     roaster->endBatch();
-    // The batch with its values; the End note, at the time of the last
-    // values, follows only afterwards.
+    // The batch as it ended: its final values and the End note at their
+    // time are in the profile, byte for byte what "&Save" writes now.
     const qint64 duration = roaster->getLiveBatch()->untranslatedMaxTime();
-    QVERIFY(duration >= 200);
-    QCOMPARE(roaster->getLiveBatch()->getColumn(0)->maxTime(), duration);
+    QVERIFY(duration >= 300);
     QCOMPARE(messageOf(window),
              QStringLiteral("Batch of %1 received.").arg(formatSerializedTime(duration)));
+    const QByteArray profile = exported(roaster);
+    QVERIFY(profile.contains(">End</annotation>"));
+    QCOMPARE(profileOf(window), profile);
     const QString rangeText = roaster->ranges()->first()->text();
     QVERIFY(rangeText.startsWith(QStringLiteral("Roast")));
     QCOMPARE(notesOf(window), rangeText);
@@ -130,6 +188,8 @@ void RoasterApplicationTest::registeredWindowGetsTimestampBatchAndRangeTexts()
     QTRY_COMPARE(roaster->getBatchWindow(), nullptr);
     roaster->startBatch();
     QCOMPARE(window->timestamp(), timestamp);
+    roaster->endBatch();
+    QCOMPARE(profileOf(window), profile);
     delete window;
     QVERIFY(!roaster);
 }
