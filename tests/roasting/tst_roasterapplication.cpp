@@ -132,6 +132,8 @@ class RoasterApplicationTest : public QObject
 private slots:
     void init();
     void registeredWindowGetsTimestampBatchAndRangeTexts();
+    void batchNoWindowWaitedForGoesToTheFirstToRegister_data();
+    void batchNoWindowWaitedForGoesToTheFirstToRegister();
     void windowOpenedMidBatchTakesTheNextBatch();
     void destroyedBatchWindowIsForgotten();
     void phidget22ReadingsAndClosing();
@@ -155,12 +157,6 @@ void RoasterApplicationTest::registeredWindowGetsTimestampBatchAndRangeTexts()
     QPointer<Roaster> roaster = new Roaster(m_fixture.key);
     auto* window = new NewBatchWindow;
     window->setRoaster(roaster);
-    // Not yet registered: a batch passes it by.
-    roaster->startBatch();
-    roaster->endBatch();
-    QCOMPARE(window->timestamp(), QString());
-    QCOMPARE(notesOf(window), QString());
-
     press(window, QStringLiteral("No Profile"));
     QCOMPARE(roaster->getBatchWindow(), window);
     QCOMPARE(messageOf(window),
@@ -191,6 +187,74 @@ void RoasterApplicationTest::registeredWindowGetsTimestampBatchAndRangeTexts()
     roaster->endBatch();
     QCOMPARE(profileOf(window), profile);
     delete window;
+    QVERIFY(!roaster);
+}
+
+void RoasterApplicationTest::batchNoWindowWaitedForGoesToTheFirstToRegister_data()
+{
+    QTest::addColumn<QString>("registration");
+    QTest::newRow("during the batch") << "during";
+    QTest::newRow("after its end") << "after";
+    // What the live batch shows after the end is no part of the batch.
+    QTest::newRow("after its end, a note and Clear") << "after a note and Clear";
+    QTest::newRow("during the next batch") << "during the next";
+}
+
+void RoasterApplicationTest::batchNoWindowWaitedForGoesToTheFirstToRegister()
+{
+    QFETCH(QString, registration);
+
+    QPointer<Roaster> roaster = new Roaster(m_fixture.key);
+    std::unique_ptr<QPushButton> crack(
+        qobject_cast<QPushButton*>(roaster->controls()->at(2)->newWidget()));
+    auto* window = new NewBatchWindow;
+    window->setRoaster(roaster);
+
+    StartTime start = startBatch(roaster);
+    QVERIFY(recordUntil(roaster, 200));
+    if (registration == QLatin1String("during the next")) {
+        roaster->endBatch();
+        start = startBatch(roaster);
+        QVERIFY(recordUntil(roaster, 100));
+    }
+    if (registration.startsWith(QLatin1String("during"))) {
+        press(window, QStringLiteral("No Profile"));
+        QCOMPARE(roaster->getBatchWindow(), window);
+        QCOMPARE(messageOf(window),
+                 QStringLiteral("No other batch window was waiting for the batch being "
+                                "recorded: this window takes it when it ends."));
+        QCOMPARE(window->timestamp(), QString());
+    }
+    roaster->endBatch();
+    const QByteArray profile = exported(roaster);
+    const qint64 duration = roaster->getLiveBatch()->untranslatedMaxTime();
+    const QString rangeText = roaster->ranges()->first()->text();
+    if (registration == QLatin1String("after a note and Clear")) {
+        crack->click();
+        roaster->clearAll();
+    }
+    if (registration.startsWith(QLatin1String("after"))) {
+        QCOMPARE(profileOf(window), QByteArray());
+        press(window, QStringLiteral("No Profile"));
+    }
+
+    QVERIFY2(stampedWithin(window->timestamp(), start), qPrintable(window->timestamp()));
+    QCOMPARE(messageOf(window),
+             QStringLiteral("Batch of %1 received.").arg(formatSerializedTime(duration)));
+    QCOMPARE(profileOf(window), profile);
+    QCOMPARE(notesOf(window), rangeText);
+    QTRY_COMPARE(roaster->getBatchWindow(), nullptr);
+
+    // Taken once: a window that registers next waits for a batch of its own.
+    auto* next = new NewBatchWindow;
+    next->setRoaster(roaster);
+    press(next, QStringLiteral("No Profile"));
+    QCOMPARE(roaster->getBatchWindow(), next);
+    QCOMPARE(messageOf(next),
+             QStringLiteral("Waiting for the batch: start and end it on the roaster."));
+    QCOMPARE(profileOf(next), QByteArray());
+    delete window;
+    delete next;
     QVERIFY(!roaster);
 }
 

@@ -1,6 +1,7 @@
 // A roast recorded on the roaster and saved by a batch window: the profile
 // stored in the database is, byte for byte, what the roasting window's
-// "&Save" writes once the batch has ended.
+// "&Save" writes once the batch has ended, whether the batch window was
+// waiting at the start or chose its profile only during or after the batch.
 
 #include "acquisition/Channel.h"
 #include "acquisition/Clock.h"
@@ -144,6 +145,12 @@ void StoredRoastTest::storedProfileIsWhatSaveWritesAfterTheEnd_data()
 
     QTest::newRow("waiting at the start") << "before"
                                           << "No Profile";
+    QTest::newRow("during the batch") << "during"
+                                      << "No Profile";
+    QTest::newRow("after the end") << "after"
+                                   << "No Profile";
+    QTest::newRow("after the end, with the plan") << "after"
+                                                  << "Load Profile";
 }
 
 void StoredRoastTest::storedProfileIsWhatSaveWritesAfterTheEnd()
