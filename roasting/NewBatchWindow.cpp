@@ -321,18 +321,27 @@ void NewBatchWindow::registerWithRoaster()
     if (holdsBatch()) {
         return;
     }
-    // The batch under way started before this window was waiting, so it has
-    // no start time here and could not be saved; registering now would also
-    // take it from a window that can. This window waits for the next one.
-    if (m_roaster->isRecording()) {
+    // The batch under way goes to the window that was waiting for it at its
+    // start; this window must not take it from that one, and waits for the
+    // next batch.
+    const auto* waiting = qobject_cast<NewBatchWindow*>(m_roaster->getBatchWindow());
+    if (m_roaster->isRecording() && waiting && waiting != this) {
         connect(m_roaster, &Roaster::recordingChanged, this, &NewBatchWindow::registerOnceIdle,
                 Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
         showMessage(tr("A batch is being recorded that started before this window was waiting "
                        "for it: this window cannot save it, and takes the next batch."));
         return;
     }
+    // After a batch that no window took, registering hands it over at once,
+    // with its own message.
     m_roaster->setBatchWindow(this);
-    showMessage(tr("Waiting for the batch: start and end it on the roaster."));
+    if (holdsBatch()) {
+        return;
+    }
+    showMessage(m_roaster->isRecording()
+                    ? tr("No other batch window was waiting for the batch being recorded: this "
+                         "window takes it when it ends.")
+                    : tr("Waiting for the batch: start and end it on the roaster."));
 }
 
 void NewBatchWindow::registerOnceIdle(bool recording)
@@ -370,8 +379,13 @@ QString NewBatchWindow::timestamp() const
 
 void NewBatchWindow::setBatchData(Batch* batch)
 {
-    m_profile = batch->serialize();
-    m_durationMilliseconds = batch->untranslatedMaxTime();
+    setProfile(batch->serialize(), batch->untranslatedMaxTime());
+}
+
+void NewBatchWindow::setProfile(const QByteArray& profile, qint64 durationMilliseconds)
+{
+    m_profile = profile;
+    m_durationMilliseconds = durationMilliseconds;
     m_duration = formatSerializedTime(m_durationMilliseconds);
     // This window now holds a batch that is not saved yet: the roaster must
     // not hand it the next one. The roaster goes on to append the range

@@ -49,6 +49,8 @@ signals:
 public slots:
     void setTimestamp(QString t);
     void setBatchData(Batch* batch);
+    // The finished batch as a roast-log document and its duration.
+    void setProfile(const QByteArray& profile, qint64 durationMilliseconds);
     void saveFile();
     void setTitle();
     void saveBatch();

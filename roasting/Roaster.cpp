@@ -31,6 +31,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 Roaster::Roaster(const QString& key)
     : m_configurationKey(key)
@@ -92,6 +93,9 @@ Roaster::Roaster(const QString& key)
     m_noteColumn = own(new NoteColumn(tr("Note")));
     m_liveBatch->addColumn(m_noteColumn);
     connect(m_endBatchAction, &QAction::triggered, this, &Roaster::appendEndNote);
+    // Last of the end sequence, so that the batch window gets the batch with
+    // its final values and its End note, as "Save" writes it.
+    connect(m_endBatchAction, &QAction::triggered, this, &Roaster::handOverBatch);
 
     buildControls();
 
@@ -395,6 +399,9 @@ void Roaster::batchStarted()
     }
     m_idleNotes.clear();
 
+    // An ended batch that no window took is not offered beyond this start.
+    m_unclaimedBatch.reset();
+
     m_recordingStart = m_operationClock->current();
     emit batchTimeReset(m_recordingStart);
     m_startBatchAction->setEnabled(false);
@@ -404,10 +411,13 @@ void Roaster::batchStarted()
     emit newRecordingTime(0);
     ++m_batchCount;
     emit recordingChanged(true);
+    // Kept for a window that registers during the batch, when none waits now.
+    m_batchTimestamp =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
     if (auto* window = qobject_cast<NewBatchWindow*>(m_batchWindow.data())) {
-        window->setTimestamp(
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")));
+        window->setTimestamp(m_batchTimestamp);
     }
+    emit batchWindowStateChanged();
 }
 
 void Roaster::batchEnded()
@@ -416,26 +426,39 @@ void Roaster::batchEnded()
     m_endBatchAction->setEnabled(false);
     m_recording = false;
     emit recordingChanged(false);
-    handOverBatch();
 }
 
 void Roaster::handOverBatch()
 {
-    // The window may unregister while it takes the batch; it still gets the
-    // range texts of this batch.
-    const QPointer<NewBatchWindow> window = qobject_cast<NewBatchWindow*>(m_batchWindow.data());
-    if (!window) {
-        return;
-    }
-    window->setBatchData(m_liveBatch);
+    EndedBatch ended{
+        m_batchTimestamp, m_liveBatch->serialize(), m_liveBatch->untranslatedMaxTime(), {}};
     for (RangeTimer* range : std::as_const(*m_ranges)) {
-        if (window) {
-            window->appendNote(range->text());
+        ended.rangeTexts.append(range->text());
+    }
+    if (auto* window = qobject_cast<NewBatchWindow*>(m_batchWindow.data())) {
+        deliverBatch(window, ended);
+    } else {
+        m_unclaimedBatch = ended;
+    }
+    emit batchWindowStateChanged();
+}
+
+void Roaster::deliverBatch(NewBatchWindow* window, const EndedBatch& batch)
+{
+    // A window that registered only after the start learns the start time
+    // here. The window may unregister while it takes the batch; it still
+    // gets the range texts of this batch.
+    const QPointer<NewBatchWindow> receiver(window);
+    receiver->setTimestamp(batch.timestamp);
+    receiver->setProfile(batch.profile, batch.duration);
+    for (const QString& text : batch.rangeTexts) {
+        if (receiver) {
+            receiver->appendNote(text);
         }
     }
-    if (window) {
-        window->raise();
-        window->activateWindow();
+    if (receiver) {
+        receiver->raise();
+        receiver->activateWindow();
     }
 }
 
@@ -592,7 +615,29 @@ QAction* Roaster::endBatchAction() const
 
 void Roaster::setBatchWindow(MarvokWindow* window)
 {
+    if (m_batchWindow) {
+        disconnect(m_batchWindow, &QObject::destroyed, this, &Roaster::batchWindowStateChanged);
+    }
     m_batchWindow = window;
+    if (window) {
+        connect(window, &QObject::destroyed, this, &Roaster::batchWindowStateChanged);
+    }
+    // Taken once: the batch leaves the offer before the window has it.
+    auto* receiver = qobject_cast<NewBatchWindow*>(window);
+    if (receiver && !m_recording && m_unclaimedBatch) {
+        const EndedBatch ended = std::move(*m_unclaimedBatch);
+        m_unclaimedBatch.reset();
+        deliverBatch(receiver, ended);
+    }
+    emit batchWindowStateChanged();
+}
+
+bool Roaster::awaitsBatchWindow() const
+{
+    if (m_recording) {
+        return !qobject_cast<NewBatchWindow*>(m_batchWindow.data());
+    }
+    return m_unclaimedBatch.has_value();
 }
 
 void Roaster::exportXml(QIODevice* d)

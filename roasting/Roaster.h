@@ -3,12 +3,16 @@
 
 #include "batch/Note.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 class Batch;
 class BatchTranslator;
@@ -18,6 +22,7 @@ class ComponentModel;
 class Device;
 class MarvokWindow;
 class MultiBatchModel;
+class NewBatchWindow;
 class NoteColumn;
 class QAction;
 class QElapsedTimer;
@@ -56,7 +61,12 @@ public:
     QString windowTitle() const;
     qlonglong liveTranslation() const;
     MarvokWindow* getBatchWindow() const;
+    // A batch window that registers while no batch is recorded takes, at
+    // once, an ended batch that no window has taken yet.
     void setBatchWindow(MarvokWindow* window);
+    // The batch being recorded, or the one ended last, has no batch window
+    // to take it, and one that registers before the next Start Batch would.
+    bool awaitsBatchWindow() const;
     void exportXml(QIODevice* device);
     QString noteText(const QString& text, int count) const;
 
@@ -86,6 +96,8 @@ signals:
     void windowTitleChanged(QString title);
     // A device started or stopped answering; silentDevices() says which.
     void devicesAnsweringChanged();
+    // What awaitsBatchWindow() answers may have changed.
+    void batchWindowStateChanged();
 
 public slots:
     void startBatch();
@@ -116,6 +128,14 @@ private:
     void pressButton(QAction* action, const QString& noteTemplate);
     void appendEndNote();
     void handOverBatch();
+    struct EndedBatch
+    {
+        QString timestamp;
+        QByteArray profile;
+        qint64 duration = 0;
+        QStringList rangeTexts;
+    };
+    void deliverBatch(NewBatchWindow* window, const EndedBatch& batch);
     void userGone(QObject* user);
 
     // Everything the constructor creates without a parent, released with
@@ -157,6 +177,12 @@ private:
     bool m_liveHoldsRecording = false;
     // Button notes made while idle, which the next batch start keeps.
     QList<Note> m_idleNotes;
+    // The start time of the batch being recorded or ended last.
+    QString m_batchTimestamp;
+    // The batch as it ended, kept for a batch window until the next start
+    // when no window took it: what happens to the live batch after its end
+    // (idle notes, a profile loaded, Clear) is no part of it.
+    std::optional<EndedBatch> m_unclaimedBatch;
     QSet<QObject*> m_users;
 };
 

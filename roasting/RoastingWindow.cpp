@@ -90,7 +90,8 @@ RoastingWindow::RoastingWindow(Roaster* roaster)
     m_batchNotice->setObjectName(QStringLiteral("batchNotice"));
     m_batchNotice->setTextFormat(Qt::PlainText);
     statusBar()->addWidget(m_batchNotice, 1);
-    connect(m_roaster, &Roaster::recordingChanged, this, &RoastingWindow::noteBatchWindow);
+    connect(m_roaster, &Roaster::batchWindowStateChanged, this, &RoastingWindow::noteBatchWindow);
+    noteBatchWindow();
 
     // Only the log would otherwise tell that the readings have stopped.
     m_deviceNotice = new QLabel;
@@ -115,16 +116,20 @@ void RoastingWindow::showSilentDevices()
     m_deviceNotice->setVisible(!names.isEmpty());
 }
 
-void RoastingWindow::noteBatchWindow(bool recording)
+void RoastingWindow::noteBatchWindow()
 {
-    if (!recording) {
+    if (!m_roaster->awaitsBatchWindow()) {
+        m_batchNotice->clear();
         return;
     }
-    const bool saved = qobject_cast<NewBatchWindow*>(m_roaster->getBatchWindow());
-    m_batchNotice->setText(saved ? QString()
-                                 : tr("No batch window was waiting for this batch, so it will "
-                                      "not be saved to the database; a batch window opened now "
-                                      "takes the next one."));
+    m_batchNotice->setText(
+        m_roaster->isRecording()
+            ? tr("No batch window is waiting for this batch. To save it to the database, choose "
+                 "\"Load Profile\" or \"No Profile\" in a batch window before the next \"Start "
+                 "Batch\".")
+            : tr("No batch window has taken this batch. To save it to the database, choose "
+                 "\"Load Profile\" or \"No Profile\" in a batch window before the next \"Start "
+                 "Batch\"."));
 }
 
 void RoastingWindow::insertReportsMenu(QMenu* menu)

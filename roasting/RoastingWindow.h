@@ -44,7 +44,7 @@ private:
     void openBatchWindow();
     QWidget* buildLowerPart();
     void buildIndicators();
-    void noteBatchWindow(bool recording);
+    void noteBatchWindow();
     void showSilentDevices();
     void setDefaultSizes();
     void restoreLayout();
@@ -59,7 +59,7 @@ private:
     QSplitter* m_graphsSplit;
     TimerDisplay* m_timerDisplay = nullptr;
     QAction* m_settingsMenu = nullptr;
-    // Says when a batch is recorded that no batch window will save.
+    // Says when a batch has no batch window to take it to the database.
     QLabel* m_batchNotice = nullptr;
     // Names the devices that have stopped answering.
     QLabel* m_deviceNotice = nullptr;

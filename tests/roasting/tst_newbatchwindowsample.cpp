@@ -10,6 +10,7 @@
 #include "support/TestCluster.h"
 
 #include <QComboBox>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -71,12 +72,16 @@ class NewBatchWindowSampleTest : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
+    void init();
+    void cleanup();
     void refusesADatabaseWithoutTables();
     void addsRowsTheBatchWindowOffersOnce();
 
 private:
     QString clusterDirectory() const;
+    // Runs the statements as the cluster's superuser; false after the first
+    // that fails, which is logged.
+    bool administer(const QStringList& statements);
 
     TestCluster m_cluster;
 };
@@ -90,20 +95,16 @@ void NewBatchWindowSampleTest::initTestCase()
 {
     QVERIFY(!qEnvironmentVariableIsEmpty("MARVOK_SOURCE_DIR"));
     QVERIFY2(m_cluster.start(), qPrintable(m_cluster.errorString()));
-    {
-        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), "sampleAdmin");
-        admin.setHostName(m_cluster.socketDirectory());
-        admin.setUserName(m_cluster.superUser());
-        admin.setDatabaseName(QStringLiteral("postgres"));
-        QVERIFY2(admin.open(), qPrintable(admin.lastError().text()));
-        QSqlQuery query(admin);
-        QVERIFY2(query.exec("CREATE ROLE marvok LOGIN"), qPrintable(query.lastError().text()));
-        QVERIFY2(query.exec("CREATE DATABASE marvok OWNER marvok"),
-                 qPrintable(query.lastError().text()));
-        admin.close();
-    }
-    QSqlDatabase::removeDatabase("sampleAdmin");
+    QVERIFY(administer({"CREATE ROLE marvok LOGIN"}));
+}
 
+void NewBatchWindowSampleTest::init()
+{
+    // The script writes into the one database "marvok", so every function
+    // starts from one without tables, whatever ran before it. A batch window
+    // of an earlier function may still be connected to it.
+    QVERIFY(administer(
+        {"DROP DATABASE IF EXISTS marvok WITH (FORCE)", "CREATE DATABASE marvok OWNER marvok"}));
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), ConnectionName);
     database.setHostName(m_cluster.socketDirectory());
     database.setUserName(QStringLiteral("marvok"));
@@ -111,10 +112,35 @@ void NewBatchWindowSampleTest::initTestCase()
     QVERIFY2(database.open(), qPrintable(database.lastError().text()));
 }
 
-void NewBatchWindowSampleTest::cleanupTestCase()
+void NewBatchWindowSampleTest::cleanup()
 {
     QSqlDatabase::database(ConnectionName).close();
     QSqlDatabase::removeDatabase(ConnectionName);
+}
+
+bool NewBatchWindowSampleTest::administer(const QStringList& statements)
+{
+    bool done = true;
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), "sampleAdmin");
+        admin.setHostName(m_cluster.socketDirectory());
+        admin.setUserName(m_cluster.superUser());
+        admin.setDatabaseName(QStringLiteral("postgres"));
+        done = admin.open();
+        QSqlQuery query(admin);
+        for (const QString& statement : statements) {
+            if (done && !query.exec(statement)) {
+                qWarning().noquote() << statement << query.lastError().text();
+                done = false;
+            }
+        }
+        if (!admin.isOpen()) {
+            qWarning().noquote() << admin.lastError().text();
+        }
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase("sampleAdmin");
+    return done;
 }
 
 void NewBatchWindowSampleTest::refusesADatabaseWithoutTables()

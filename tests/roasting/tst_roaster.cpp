@@ -610,11 +610,21 @@ void RoasterTest::secondStartClearsPreviousRecording()
     Roaster roaster(m_fixture.key);
     std::unique_ptr<QPushButton> button(newButton(roaster, 2));
 
+    QSignalSpy recordingTimes(&roaster, &Roaster::newRecordingTime);
+    const auto recordUntil = [&recordingTimes](qint64 milliseconds) {
+        return QTest::qWaitFor(
+            [&] {
+                return !recordingTimes.isEmpty()
+                    && recordingTimes.constLast().first().toLongLong() >= milliseconds;
+            },
+            20000);
+    };
     roaster.startBatch();
-    QTest::qWait(300);
+    QVERIFY(recordUntil(200));
     button->click();
     roaster.endBatch();
     const qint64 firstEnd = liveNotes(roaster).last().time;
+    QCOMPARE(firstEnd, recordingTimes.constLast().first().toLongLong());
     QVERIFY(firstEnd >= 200);
 
     // A note made between the batches belongs to the next one.
@@ -628,11 +638,15 @@ void RoasterTest::secondStartClearsPreviousRecording()
     // The press count restarts only with the batch start, after this press.
     QCOMPARE(notes.first().text, QStringLiteral("Crack 2 (A)"));
 
-    QTest::qWait(100);
+    // The End note at the batch time of this batch's last tick, counted
+    // from this start.
+    recordingTimes.clear();
+    QVERIFY(recordUntil(1));
     roaster.endBatch();
     notes = liveNotes(roaster);
+    QCOMPARE(notes.size(), 2);
     QCOMPARE(notes.last().text, QStringLiteral("End"));
-    QVERIFY(notes.last().time < firstEnd);
+    QCOMPARE(notes.last().time, recordingTimes.constLast().first().toLongLong());
     for (int i = 1; i < notes.size(); ++i) {
         QVERIFY(notes.at(i - 1).time <= notes.at(i).time);
     }

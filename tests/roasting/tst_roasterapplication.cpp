@@ -2,6 +2,7 @@
 // registered batch window and the Phidget22 sensor of a roaster.
 
 #include "support/ApplicationTestMain.h"
+#include "support/FileDialogAnswer.h"
 #include "support/Phidget22Simulation.h"
 #include "support/RoasterFixture.h"
 
@@ -16,11 +17,16 @@
 #include "roasting/TemperatureIndicatorModel.h"
 #include "util/TextHelpers.h"
 
+#include <QAction>
+#include <QBuffer>
 #include <QDateTime>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTextEdit>
 
 #include <memory>
@@ -60,6 +66,63 @@ QString messageOf(NewBatchWindow* window)
     return window->findChild<QLabel*>(QStringLiteral("message"))->text();
 }
 
+// The profile the window holds, as its "&Save" writes it.
+QByteArray profileOf(NewBatchWindow* window)
+{
+    QTemporaryDir directory;
+    const QString fileName = directory.filePath(QStringLiteral("profile.xml"));
+    for (QAction* action : window->findChildren<QAction*>()) {
+        if (action->text() == QLatin1String("&Save")) {
+            answerFileDialog(fileName);
+            action->trigger();
+        }
+    }
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(not saved)");
+}
+
+// What the roasting window's "&Save" writes now.
+QByteArray exported(Roaster* roaster)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    roaster->exportXml(&buffer);
+    return buffer.data();
+}
+
+// Lets a batch record until its batch time has reached the given time, and
+// keeps a reading coming for every tick to record.
+bool recordUntil(Roaster* roaster, qint64 milliseconds)
+{
+    roaster->devices().first()->getChannel(0)->input(
+        Measurement{roaster->operationClock()->current(), 400});
+    QSignalSpy times(roaster, &Roaster::newRecordingTime);
+    return QTest::qWaitFor(
+        [&] { return !times.isEmpty() && times.constLast().first().toLongLong() >= milliseconds; },
+        20000);
+}
+
+struct StartTime
+{
+    QString earliest;
+    QString latest;
+};
+
+StartTime startBatch(Roaster* roaster)
+{
+    StartTime start;
+    start.earliest = QDateTime::currentDateTime().toString(TimestampFormat);
+    roaster->startBatch();
+    start.latest = QDateTime::currentDateTime().toString(TimestampFormat);
+    return start;
+}
+
+bool stampedWithin(const QString& timestamp, const StartTime& start)
+{
+    return timestamp.size() == TimestampFormat.size() && start.earliest <= timestamp
+        && timestamp <= start.latest;
+}
+
 } // namespace
 
 class RoasterApplicationTest : public QObject
@@ -69,6 +132,8 @@ class RoasterApplicationTest : public QObject
 private slots:
     void init();
     void registeredWindowGetsTimestampBatchAndRangeTexts();
+    void batchNoWindowWaitedForGoesToTheFirstToRegister_data();
+    void batchNoWindowWaitedForGoesToTheFirstToRegister();
     void windowOpenedMidBatchTakesTheNextBatch();
     void destroyedBatchWindowIsForgotten();
     void phidget22ReadingsAndClosing();
@@ -92,37 +157,26 @@ void RoasterApplicationTest::registeredWindowGetsTimestampBatchAndRangeTexts()
     QPointer<Roaster> roaster = new Roaster(m_fixture.key);
     auto* window = new NewBatchWindow;
     window->setRoaster(roaster);
-    // Not yet registered: a batch passes it by.
-    roaster->startBatch();
-    roaster->endBatch();
-    QCOMPARE(window->timestamp(), QString());
-    QCOMPARE(notesOf(window), QString());
-
     press(window, QStringLiteral("No Profile"));
     QCOMPARE(roaster->getBatchWindow(), window);
-    // A reading for every tick to record.
-    roaster->devices().first()->getChannel(0)->input(
-        Measurement{roaster->operationClock()->current(), 400});
-    const QDateTime before = QDateTime::currentDateTime();
-    roaster->startBatch();
+    QCOMPARE(messageOf(window),
+             QStringLiteral("Waiting for the batch: start and end it on the roaster."));
+    const StartTime start = startBatch(roaster);
     const QString timestamp = window->timestamp();
-    QVERIFY(
-        QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"))
-            .match(timestamp)
-            .hasMatch());
-    const QDateTime stamped = QDateTime::fromString(timestamp, TimestampFormat);
-    QVERIFY(stamped.isValid());
-    QVERIFY(qAbs(stamped.msecsTo(before)) < 2000);
+    QVERIFY2(stampedWithin(timestamp, start), qPrintable(timestamp));
+    QVERIFY(QDateTime::fromString(timestamp, TimestampFormat).isValid());
 
-    QTest::qWait(300);
+    QVERIFY(recordUntil(roaster, 300));
     roaster->endBatch();
-    // The batch with its values; the End note, at the time of the last
-    // values, follows only afterwards.
+    // The batch as it ended: its final values and the End note at their
+    // time are in the profile, byte for byte what "&Save" writes now.
     const qint64 duration = roaster->getLiveBatch()->untranslatedMaxTime();
-    QVERIFY(duration >= 200);
-    QCOMPARE(roaster->getLiveBatch()->getColumn(0)->maxTime(), duration);
+    QVERIFY(duration >= 300);
     QCOMPARE(messageOf(window),
              QStringLiteral("Batch of %1 received.").arg(formatSerializedTime(duration)));
+    const QByteArray profile = exported(roaster);
+    QVERIFY(profile.contains(">End</annotation>"));
+    QCOMPARE(profileOf(window), profile);
     const QString rangeText = roaster->ranges()->first()->text();
     QVERIFY(rangeText.startsWith(QStringLiteral("Roast")));
     QCOMPARE(notesOf(window), rangeText);
@@ -130,7 +184,77 @@ void RoasterApplicationTest::registeredWindowGetsTimestampBatchAndRangeTexts()
     QTRY_COMPARE(roaster->getBatchWindow(), nullptr);
     roaster->startBatch();
     QCOMPARE(window->timestamp(), timestamp);
+    roaster->endBatch();
+    QCOMPARE(profileOf(window), profile);
     delete window;
+    QVERIFY(!roaster);
+}
+
+void RoasterApplicationTest::batchNoWindowWaitedForGoesToTheFirstToRegister_data()
+{
+    QTest::addColumn<QString>("registration");
+    QTest::newRow("during the batch") << "during";
+    QTest::newRow("after its end") << "after";
+    // What the live batch shows after the end is no part of the batch.
+    QTest::newRow("after its end, a note and Clear") << "after a note and Clear";
+    QTest::newRow("during the next batch") << "during the next";
+}
+
+void RoasterApplicationTest::batchNoWindowWaitedForGoesToTheFirstToRegister()
+{
+    QFETCH(QString, registration);
+
+    QPointer<Roaster> roaster = new Roaster(m_fixture.key);
+    std::unique_ptr<QPushButton> crack(
+        qobject_cast<QPushButton*>(roaster->controls()->at(2)->newWidget()));
+    auto* window = new NewBatchWindow;
+    window->setRoaster(roaster);
+
+    StartTime start = startBatch(roaster);
+    QVERIFY(recordUntil(roaster, 200));
+    if (registration == QLatin1String("during the next")) {
+        roaster->endBatch();
+        start = startBatch(roaster);
+        QVERIFY(recordUntil(roaster, 100));
+    }
+    if (registration.startsWith(QLatin1String("during"))) {
+        press(window, QStringLiteral("No Profile"));
+        QCOMPARE(roaster->getBatchWindow(), window);
+        QCOMPARE(messageOf(window),
+                 QStringLiteral("No other batch window was waiting for the batch being "
+                                "recorded: this window takes it when it ends."));
+        QCOMPARE(window->timestamp(), QString());
+    }
+    roaster->endBatch();
+    const QByteArray profile = exported(roaster);
+    const qint64 duration = roaster->getLiveBatch()->untranslatedMaxTime();
+    const QString rangeText = roaster->ranges()->first()->text();
+    if (registration == QLatin1String("after a note and Clear")) {
+        crack->click();
+        roaster->clearAll();
+    }
+    if (registration.startsWith(QLatin1String("after"))) {
+        QCOMPARE(profileOf(window), QByteArray());
+        press(window, QStringLiteral("No Profile"));
+    }
+
+    QVERIFY2(stampedWithin(window->timestamp(), start), qPrintable(window->timestamp()));
+    QCOMPARE(messageOf(window),
+             QStringLiteral("Batch of %1 received.").arg(formatSerializedTime(duration)));
+    QCOMPARE(profileOf(window), profile);
+    QCOMPARE(notesOf(window), rangeText);
+    QTRY_COMPARE(roaster->getBatchWindow(), nullptr);
+
+    // Taken once: a window that registers next waits for a batch of its own.
+    auto* next = new NewBatchWindow;
+    next->setRoaster(roaster);
+    press(next, QStringLiteral("No Profile"));
+    QCOMPARE(roaster->getBatchWindow(), next);
+    QCOMPARE(messageOf(next),
+             QStringLiteral("Waiting for the batch: start and end it on the roaster."));
+    QCOMPARE(profileOf(next), QByteArray());
+    delete window;
+    delete next;
     QVERIFY(!roaster);
 }
 

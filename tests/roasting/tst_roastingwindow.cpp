@@ -434,24 +434,53 @@ void RoastingWindowTest::saysWhenNoBatchWindowWaits()
     auto* roaster = new Roaster(m_fixture.key);
     std::unique_ptr<RoastingWindow> window(new RoastingWindow(roaster));
     std::unique_ptr<RoastingWindow> other(new RoastingWindow(roaster));
-    const QString notice("No batch window was waiting for this batch, so it will not be saved to "
-                         "the database; a batch window opened now takes the next one.");
+    const QString atStart("No batch window is waiting for this batch. To save it to the database, "
+                          "choose \"Load Profile\" or \"No Profile\" in a batch window before the "
+                          "next \"Start Batch\".");
+    const QString atEnd("No batch window has taken this batch. To save it to the database, choose "
+                        "\"Load Profile\" or \"No Profile\" in a batch window before the next "
+                        "\"Start Batch\".");
     const auto noticeOf = [](RoastingWindow* shown) {
         auto* label = shown->statusBar()->findChild<QLabel*>(QStringLiteral("batchNotice"));
         return label ? label->text() : QStringLiteral("(no notice)");
     };
     QCOMPARE(noticeOf(window.get()), QString());
-    roaster->startBatch();
-    QCOMPARE(noticeOf(window.get()), notice);
-    QCOMPARE(noticeOf(other.get()), notice);
-    roaster->endBatch();
 
-    NewBatchWindow batchWindow;
-    roaster->setBatchWindow(&batchWindow);
+    roaster->startBatch();
+    QCOMPARE(noticeOf(window.get()), atStart);
+    QCOMPARE(noticeOf(other.get()), atStart);
+    // A window that registers during the batch takes it; one that leaves
+    // again does not.
+    NewBatchWindow during;
+    roaster->setBatchWindow(&during);
+    QCOMPARE(noticeOf(window.get()), QString());
+    roaster->setBatchWindow(nullptr);
+    QCOMPARE(noticeOf(window.get()), atStart);
+    roaster->endBatch();
+    QCOMPARE(noticeOf(window.get()), atEnd);
+    QCOMPARE(noticeOf(other.get()), atEnd);
+    // So does a roasting window opened after the end.
+    std::unique_ptr<RoastingWindow> later(new RoastingWindow(roaster));
+    QCOMPARE(noticeOf(later.get()), atEnd);
+    NewBatchWindow after;
+    roaster->setBatchWindow(&after);
+    QCOMPARE(noticeOf(window.get()), QString());
+    QCOMPARE(noticeOf(later.get()), QString());
+
+    // A batch with a window waiting at its start needs no notice, until the
+    // window goes without taking it.
+    auto* waiting = new NewBatchWindow;
+    roaster->setBatchWindow(waiting);
     roaster->startBatch();
     QCOMPARE(noticeOf(window.get()), QString());
+    delete waiting;
+    QCOMPARE(noticeOf(window.get()), atStart);
     roaster->endBatch();
-    roaster->setBatchWindow(nullptr);
+    QCOMPARE(noticeOf(window.get()), atEnd);
+    // The next start leaves the ended batch behind.
+    roaster->startBatch();
+    QCOMPARE(noticeOf(window.get()), atStart);
+    roaster->endBatch();
 }
 
 void RoastingWindowTest::failedSaveIsSaid()
