@@ -17,6 +17,13 @@ bool recording(const Roaster* roaster)
     return roaster && roaster->isRecording();
 }
 
+// An ended batch that no batch window has taken yet can still be saved by
+// one, until the next batch starts or the application goes.
+bool holdsUntakenBatch(const Roaster* roaster)
+{
+    return roaster && !roaster->isRecording() && roaster->awaitsBatchWindow();
+}
+
 // A window that quits the application when it is the last one to close.
 bool countsAsMainWindow(const QWidget* widget)
 {
@@ -44,14 +51,17 @@ QString QuitConfirmation::unsavedWork()
         if (!widget->isVisible()) {
             continue;
         }
+        const Roaster* roaster = nullptr;
         if (const auto* roasting = qobject_cast<const RoastingWindow*>(widget)) {
-            batchRecorded |= recording(roasting->getMachine());
+            roaster = roasting->getMachine();
         } else if (const auto* batch = qobject_cast<const NewBatchWindow*>(widget)) {
-            batchRecorded |= recording(batch->roaster());
+            roaster = batch->roaster();
             batchUnsaved |= batch->holdsUnsavedBatch();
         } else if (const auto* launcher = qobject_cast<const LaunchWindow*>(widget)) {
-            batchRecorded |= recording(launcher->currentRoaster());
+            roaster = launcher->currentRoaster();
         }
+        batchRecorded |= recording(roaster);
+        batchUnsaved |= holdsUntakenBatch(roaster);
     }
     if (batchRecorded) {
         return tr("A batch is being recorded. Quit anyway?");

@@ -155,6 +155,8 @@ void QuitConfirmationTest::quitRequestAsks_data()
                                     << "A batch is being recorded. Quit anyway?";
     QTest::newRow("batch not saved") << "unsaved"
                                      << "A batch is not saved. Quit anyway?";
+    QTest::newRow("batch ended that no window took") << "untaken"
+                                                     << "A batch is not saved. Quit anyway?";
     QTest::newRow("batch window without a batch") << "waiting" << QString();
     QTest::newRow("roaster idle") << "idle" << QString();
 }
@@ -173,6 +175,10 @@ void QuitConfirmationTest::quitRequestAsks()
         m_roaster->startBatch();
     } else if (situation == "unsaved") {
         batch->setBatchData(BatchWindowFixture::makeBatch(60000, batch));
+    } else if (situation == "untaken") {
+        m_roaster->startBatch();
+        m_roaster->endBatch();
+        QVERIFY(m_roaster->awaitsBatchWindow());
     }
 
     Answerer answerer(QMessageBox::No);
