@@ -129,7 +129,8 @@ bool RoastLogReader::readDocument(QXmlStreamReader& xml, QByteArrayView document
     if (xml.dtdName() == QLatin1String("roastlog")) {
         auto* bean = new ValueColumn(QStringLiteral("Bean"));
         bean->setParent(m_batch);
-        m_series.insert(QString(), bean);
+        m_columns.append(bean);
+        m_series[QString()].columns.append(bean);
         m_batch->addColumn(bean);
     } else if (!readDeclarations(xml)) {
         return false;
@@ -139,14 +140,13 @@ bool RoastLogReader::readDocument(QXmlStreamReader& xml, QByteArrayView document
     // all notes so far again, so the notes are announced once, at the end.
     // So is every reading, which would otherwise have every view follow the
     // batch through each one.
-    const QList<ValueColumn*> columns = m_series.values();
-    for (ValueColumn* column : columns) {
+    for (ValueColumn* column : std::as_const(m_columns)) {
         column->beginImport();
     }
     m_notes->beginImport();
     const bool complete = scanTuples(xml, document) || readTuples(xml);
     m_notes->endImport();
-    for (ValueColumn* column : columns) {
+    for (ValueColumn* column : std::as_const(m_columns)) {
         column->endImport();
     }
     return complete;
@@ -197,8 +197,24 @@ void RoastLogReader::declare(const QString& name, bool control)
     if (control) {
         column->setType(Series_Control);
     }
-    m_series.insert(name, column);
+    m_columns.append(column);
+    m_series[name].columns.append(column);
     m_batch->addColumn(column);
+}
+
+ValueColumn* RoastLogReader::seriesColumn(const QString& name)
+{
+    const auto found = m_series.find(name);
+    if (found == m_series.end()) {
+        return nullptr;
+    }
+    Series& series = found.value();
+    if (series.tuple != m_tuple) {
+        series.tuple = m_tuple;
+        series.seen = 0;
+    }
+    const qsizetype index = qMin<qsizetype>(series.seen++, series.columns.size() - 1);
+    return series.columns.at(index);
 }
 
 bool RoastLogReader::scanTuples(const QXmlStreamReader& xml, QByteArrayView document)
@@ -207,7 +223,7 @@ bool RoastLogReader::scanTuples(const QXmlStreamReader& xml, QByteArrayView docu
     if (start < 0) {
         return false;
     }
-    RoastLogTupleScanner scanner(document.sliced(start), m_series, maximumNotes - m_notesRead);
+    RoastLogTupleScanner scanner(document.sliced(start), m_columns, maximumNotes - m_notesRead);
     if (!scanner.scan()) {
         return false;
     }
@@ -245,7 +261,9 @@ bool RoastLogReader::readTuples(QXmlStreamReader& xml)
             continue;
         }
         const QStringView name = xml.name();
-        if (name == QLatin1String("time")) {
+        if (name == QLatin1String("tuple")) {
+            ++m_tuple;
+        } else if (name == QLatin1String("time")) {
             const qint64 time = parseTime(xml.readElementText());
             if (xml.hasError()) {
                 return false;
@@ -270,7 +288,7 @@ bool RoastLogReader::readTuples(QXmlStreamReader& xml)
         } else if (name == QLatin1String("temperature") || name == QLatin1String("control")) {
             const QXmlStreamAttributes attributes = xml.attributes();
             ValueColumn* column =
-                m_series.value(attributes.value(QLatin1String("series")).toString());
+                seriesColumn(attributes.value(QLatin1String("series")).toString());
             if (!column) {
                 xml.skipCurrentElement();
                 if (xml.hasError()) {

@@ -3,6 +3,7 @@
 
 #include <QByteArrayView>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 class Batch;
@@ -47,11 +48,27 @@ private:
     // the writer's form; false, having read nothing, where they are not.
     bool scanTuples(const QXmlStreamReader& xml, QByteArrayView document);
     void declare(const QString& name, bool control);
+    // The column a value element of the series name feeds: the n-th
+    // element of a name within a tuple feeds the n-th column of that name,
+    // and any further ones the last; null for a name not declared.
+    ValueColumn* seriesColumn(const QString& name);
     void logLeftOut() const;
+
+    // The value columns that share one name, in declaration order, and how
+    // many elements of the name the current tuple has had.
+    struct Series
+    {
+        QList<ValueColumn*> columns;
+        int seen = 0;
+        qint64 tuple = -1;
+    };
 
     Batch* m_batch;
     NoteColumn* m_notes = nullptr;
-    QHash<QString, ValueColumn*> m_series;
+    // Declaration order.
+    QList<ValueColumn*> m_columns;
+    QHash<QString, Series> m_series;
+    qint64 m_tuple = 0;
     int m_declared = 0;
     int m_columnsLeftOut = 0;
     int m_notesRead = 0;

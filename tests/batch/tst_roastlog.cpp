@@ -138,6 +138,7 @@ private slots:
     void writes();
     void roundTrips_data();
     void roundTrips();
+    void ratesOfOneNameReadBackApart();
     void olderFormatRoundTrip();
     void olderFormatLayouts_data();
     void olderFormatLayouts();
@@ -222,9 +223,32 @@ void RoastLogTest::reads_data()
                          "<control series=\"Gas\">40</control>"
                          "<control series=\"Fan\" relative=\"no\">2</control>"))
         << QStringLiteral("Gas:3[0=40];Fan:2[0=2];Note:4[0=End]") << true;
-    QTest::newRow("duplicate names feed the last")
+    // The n-th element of a name in a tuple feeds the n-th column of that
+    // name, any further ones the last.
+    const QByteArray rate = "<tempseries name=\"Rate\"/>";
+    const auto rateValue = [](const QByteArray& value) {
+        return "<temperature series=\"Rate\" relative=\"true\">" + value + "</temperature>";
+    };
+    QTest::newRow("series of one name feed their columns in turn")
+        << current(btDeclared + rate + "<tempseries name=\"ET\"/>" + rate,
+                   tuple("00:00.000",
+                         bt("300") + rateValue("5") + "<temperature series=\"ET\">400</temperature>"
+                             + rateValue("-2"))
+                       + tuple("00:01.000", bt("301") + rateValue("6") + rateValue("-3")))
+        << QStringLiteral("BT:1[0=300,1000=301];Rate:2[0=5,1000=6];ET:1[0=400];"
+                          "Rate:2[0=-2,1000=-3];Note:4[1000=End]")
+        << true;
+    QTest::newRow("fewer elements than columns of a name feed the first")
         << current(btDeclared + btDeclared, tuple("00:00.000", bt("300")))
-        << QStringLiteral("BT:1[];BT:1[0=300];Note:4[0=End]") << true;
+        << QStringLiteral("BT:1[0=300];BT:1[];Note:4[0=End]") << true;
+    QTest::newRow("more elements than columns of a name feed the last")
+        << current(btDeclared + btDeclared,
+                   tuple("00:00.000", bt("300") + bt("301") + bt("302"))
+                       + tuple("00:01.000", bt("303")))
+        << QStringLiteral("BT:1[0=300,1000=303];BT:1[0=301,0=302];Note:4[1000=End]") << true;
+    QTest::newRow("a unique name takes every element of a tuple")
+        << current(btDeclared, tuple("00:00.000", bt("300") + bt("301")))
+        << QStringLiteral("BT:1[0=300,0=301];Note:4[0=End]") << true;
     QTest::newRow("long minutes")
         << current(btDeclared, tuple("75:00.000", bt("400")) + tuple("100:00.250", bt("401")))
         << QStringLiteral("BT:1[4500000=400,6000250=401];Note:4[6000250=End]") << true;
@@ -474,6 +498,43 @@ void RoastLogTest::roundTrips()
         qobject_cast<NoteColumn*>(loaded.getColumn(3))->input(n);
     }
     QCOMPARE(loaded.serialize(), document);
+}
+
+// Two channels whose rates keep the default name, as the roaster records
+// them: each rate reads back into its own column.
+void RoastLogTest::ratesOfOneNameReadBackApart()
+{
+    Batch batch;
+    ValueColumn bean(QStringLiteral("Bean"));
+    ValueColumn beanRate(QStringLiteral("Rate"));
+    ValueColumn air(QStringLiteral("Air"));
+    ValueColumn airRate(QStringLiteral("Rate"));
+    NoteColumn notes(QStringLiteral("Note"));
+    for (BatchColumn* c :
+         std::initializer_list<BatchColumn*>{&bean, &beanRate, &air, &airRate, &notes}) {
+        batch.addColumn(c);
+    }
+    beanRate.setType(Series_RelativeTemperature);
+    airRate.setType(Series_RelativeTemperature);
+    for (qint64 t = 0; t <= 5000; t += 500) {
+        bean.input(Measurement{t, 300.0 + double(t) / 100.0});
+        beanRate.input(Measurement{t, 18.0 - double(t) / 1000.0});
+        air.input(Measurement{t, 450.0});
+        airRate.input(Measurement{t, -4.0 + double(t) / 250.0});
+    }
+    notes.input(Note{2500, QStringLiteral("Charge")});
+
+    Batch loaded;
+    load(loaded, batch.serialize());
+    QCOMPARE(loaded.columns(), 5);
+    for (int index = 0; index < 4; ++index) {
+        QCOMPARE(loaded.columnName(index), batch.columnName(index));
+        QCOMPARE(loaded.columnType(index), batch.columnType(index));
+        for (qint64 t = 0; t <= 5000; t += 1000) {
+            QCOMPARE(loaded.untranslatedValue(t, index), batch.untranslatedValue(t, index));
+        }
+    }
+    QCOMPARE(loaded.untranslatedValue(2500, 3).toDouble(), 6.0);
 }
 
 void RoastLogTest::olderFormatRoundTrip()
