@@ -1,5 +1,7 @@
 #include "batch/RoastLogBounds.h"
 
+#include <QtGlobal>
+
 namespace {
 
 bool isSpace(char c)
@@ -73,7 +75,7 @@ RoastLogBounds::Verdict Scanner::run()
     const QByteArrayView start = m_document.first(qMin<qsizetype>(2, m_document.size()));
     if (start.startsWith('\0') || start.startsWith('\xfe') || start.startsWith('\xff')
         || start.endsWith('\0')) {
-        fail(0, "a document that is not UTF-8");
+        fail(0, QT_TRANSLATE_NOOP("RoastLogBounds", "text in an encoding other than UTF-8"));
         return m_verdict;
     }
     while (m_position < m_document.size()) {
@@ -145,7 +147,8 @@ bool Scanner::processingInstruction()
     const char quote = text.at(i);
     const qsizetype end = quote == '"' || quote == '\'' ? text.indexOf(quote, i + 1) : -1;
     if (end > i && !isAsciiCompatible(text.sliced(i + 1, end - i - 1))) {
-        return fail(start, "a document that is not UTF-8");
+        return fail(start,
+                    QT_TRANSLATE_NOOP("RoastLogBounds", "text in an encoding other than UTF-8"));
     }
     return true;
 }
@@ -169,7 +172,9 @@ bool Scanner::startTag()
         } else if (c == '=') {
             // Each attribute of a well-formed tag has exactly one.
             if (++attributes > RoastLogBounds::maximumAttributes) {
-                return fail(start, "an element with too many attributes");
+                return fail(
+                    start,
+                    QT_TRANSLATE_NOOP("RoastLogBounds", "an element with too many attributes"));
             }
         } else if (c == '>') {
             break;
@@ -182,7 +187,7 @@ bool Scanner::startTag()
     const bool empty = m_document.at(i - 1) == '/';
     m_position = i + 1;
     if (!empty && ++m_depth > RoastLogBounds::maximumDepth) {
-        return fail(start, "elements nested too deep");
+        return fail(start, QT_TRANSLATE_NOOP("RoastLogBounds", "elements nested too deep"));
     }
     return true;
 }
@@ -201,7 +206,7 @@ bool Scanner::reference(qsizetype position)
         }
     }
     if (++m_references > RoastLogBounds::maximumEntityReferences) {
-        return fail(position, "too many entity references");
+        return fail(position, QT_TRANSLATE_NOOP("RoastLogBounds", "too many entity references"));
     }
     return true;
 }
@@ -248,7 +253,8 @@ bool Scanner::internalSubset()
             return true;
         }
         if (c == '%') {
-            return fail(m_position, "a parameter entity reference");
+            return fail(m_position,
+                        QT_TRANSLATE_NOOP("RoastLogBounds", "a parameter entity reference"));
         }
         if (c != '<') {
             ++m_position;
@@ -257,7 +263,8 @@ bool Scanner::internalSubset()
         } else if (at(m_position, "<?")) {
             skipPast(m_position + 2, "?>");
         } else if (at(m_position, "<!ATTLIST")) {
-            return fail(m_position, "an attribute-list declaration");
+            return fail(m_position,
+                        QT_TRANSLATE_NOOP("RoastLogBounds", "an attribute-list declaration"));
         } else if (at(m_position, "<!")) {
             if (!declaration(at(m_position, "<!ENTITY"))) {
                 return false;
@@ -300,12 +307,12 @@ bool Scanner::declaration(bool entity)
                            || (c == '&'
                                && isLessThanReference(m_document.sliced(i).first(
                                    qMin<qsizetype>(16, m_document.size() - i)))))) {
-                return fail(start, "an entity holding markup");
+                return fail(start, QT_TRANSLATE_NOOP("RoastLogBounds", "an entity holding markup"));
             }
         } else if (c == '"' || c == '\'') {
             quote = c;
         } else if (c == '%' && !isSpace(byteAt(i + 1))) {
-            return fail(i, "a parameter entity reference");
+            return fail(i, QT_TRANSLATE_NOOP("RoastLogBounds", "a parameter entity reference"));
         } else if (c == '>') {
             m_position = i + 1;
             return true;

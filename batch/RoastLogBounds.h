@@ -25,7 +25,8 @@ public:
     {
         // How many leading bytes keep within the bounds.
         qsizetype length = 0;
-        // What the first byte beyond them begins; null when nothing does.
+        // What the first byte beyond them begins, for the translation
+        // context "RoastLogBounds"; null when nothing does.
         const char* fault = nullptr;
     };
 

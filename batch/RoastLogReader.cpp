@@ -5,6 +5,7 @@
 #include "batch/RoastLogBounds.h"
 #include "batch/RoastLogTupleScanner.h"
 #include "batch/ValueColumn.h"
+#include "util/TextHelpers.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -94,29 +95,52 @@ double RoastLogReader::parseValue(const QString& text)
     return std::isfinite(value) ? value : 0.0;
 }
 
+const RoastLogOutcome& RoastLogReader::outcome() const
+{
+    return m_outcome;
+}
+
+void RoastLogReader::fault(const QString& reason)
+{
+    qWarning("Roast log: %s", qUtf8Printable(reason));
+    m_outcome.addReason(reason);
+}
+
 bool RoastLogReader::read(QIODevice* device)
 {
     const std::optional<QByteArray> read = readAtMost(device, maximumDocumentBytes);
     if (!read) {
-        qWarning("Roast log: a document larger than %lld bytes is not read", maximumDocumentBytes);
+        fault(tr("it is larger than the %1 MB a profile may take")
+                  .arg(maximumDocumentBytes / (1024 * 1024)));
         return false;
     }
     const QByteArray& document = *read;
     const RoastLogBounds::Verdict bounds = RoastLogBounds::check(document);
     if (bounds.fault) {
-        qWarning("Roast log: read only as far as byte %lld, where %s begins",
-                 qlonglong(bounds.length), bounds.fault);
+        m_cut = true;
+        const QString what = QCoreApplication::translate("RoastLogBounds", bounds.fault);
+        fault(bounds.length == 0 ? tr("it begins with %1").arg(what)
+                                 : tr("it is read only as far as byte %1, where %2 begins")
+                                       .arg(bounds.length)
+                                       .arg(what));
+    } else if (document.isEmpty()) {
+        fault(tr("it is empty"));
+        return false;
     }
     QXmlStreamReader xml(QByteArray::fromRawData(document.constData(), bounds.length));
     const bool complete = readDocument(xml, QByteArrayView(document).first(bounds.length));
-    logLeftOut();
+    tellLeftOut();
     return complete;
 }
 
 bool RoastLogReader::readDocument(QXmlStreamReader& xml, QByteArrayView document)
 {
     while (xml.readNext() != QXmlStreamReader::DTD) {
-        if (xml.hasError() || xml.atEnd()) {
+        if (stopsAtError(xml)) {
+            return false;
+        }
+        if (xml.atEnd()) {
+            fault(tr("it has no document type declaration, as a roast log has"));
             return false;
         }
     }
@@ -135,6 +159,7 @@ bool RoastLogReader::readDocument(QXmlStreamReader& xml, QByteArrayView document
     } else if (!readDeclarations(xml)) {
         return false;
     }
+    m_outcome.reachData();
     m_batch->addColumn(m_notes);
     // Each note announced on its own makes the batch gather the times of
     // all notes so far again, so the notes are announced once, at the end.
@@ -152,15 +177,16 @@ bool RoastLogReader::readDocument(QXmlStreamReader& xml, QByteArrayView document
     return complete;
 }
 
-void RoastLogReader::logLeftOut() const
+void RoastLogReader::tellLeftOut()
 {
     if (m_columnsLeftOut > 0) {
-        qWarning("Roast log: %d series beyond the first %d are not read", m_columnsLeftOut,
-                 maximumColumns);
+        fault(tr("%1 series beyond the first %2 are not read")
+                  .arg(m_columnsLeftOut)
+                  .arg(maximumColumns));
     }
     if (m_notesLeftOut > 0) {
-        qWarning("Roast log: %d notes beyond the first %d are not read", m_notesLeftOut,
-                 maximumNotes);
+        fault(
+            tr("%1 notes beyond the first %2 are not read").arg(m_notesLeftOut).arg(maximumNotes));
     }
 }
 
@@ -168,7 +194,11 @@ bool RoastLogReader::readDeclarations(QXmlStreamReader& xml)
 {
     for (;;) {
         xml.readNext();
-        if (xml.hasError() || xml.atEnd()) {
+        if (stopsAtError(xml)) {
+            return false;
+        }
+        if (xml.atEnd()) {
+            fault(tr("it has no roast element, which holds a roast log's data"));
             return false;
         }
         if (xml.name() == QLatin1String("roast")) {
@@ -245,6 +275,30 @@ bool RoastLogReader::scanTuples(const QXmlStreamReader& xml, QByteArrayView docu
     return true;
 }
 
+bool RoastLogReader::stopsAtError(const QXmlStreamReader& xml)
+{
+    if (!xml.hasError()) {
+        return false;
+    }
+    if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+        if (!m_cut) {
+            fault(tr("it ends early, at line %1, column %2")
+                      .arg(xml.lineNumber())
+                      .arg(xml.columnNumber()));
+        }
+        return true;
+    }
+    QString error = xml.errorString();
+    if (error.endsWith(QLatin1Char('.'))) {
+        error.chop(1);
+    }
+    fault(tr("its XML is not well-formed at line %1, column %2 (%3)")
+              .arg(xml.lineNumber())
+              .arg(xml.columnNumber())
+              .arg(error));
+    return true;
+}
+
 bool RoastLogReader::readTuples(QXmlStreamReader& xml)
 {
     qint64 current = 0;
@@ -254,7 +308,7 @@ bool RoastLogReader::readTuples(QXmlStreamReader& xml)
             return true;
         }
         xml.readNext();
-        if (xml.hasError()) {
+        if (stopsAtError(xml)) {
             return false;
         }
         if (!xml.isStartElement()) {
@@ -264,19 +318,29 @@ bool RoastLogReader::readTuples(QXmlStreamReader& xml)
         if (name == QLatin1String("tuple")) {
             ++m_tuple;
         } else if (name == QLatin1String("time")) {
+            const qint64 line = xml.lineNumber();
             const qint64 time = parseTime(xml.readElementText());
-            if (xml.hasError()) {
+            if (stopsAtError(xml)) {
                 return false;
             }
             // Lookups bisect on ascending times, so a time out of the
             // writer's form or order is treated as a fault in the document.
+            if (time < 0) {
+                fault(tr("it has a time at line %1 that is not minutes:seconds.milliseconds "
+                         "within a day")
+                          .arg(line));
+                return false;
+            }
             if (time < current) {
+                fault(tr("its times go back at line %1, from %2 to %3")
+                          .arg(line)
+                          .arg(formatSerializedTime(current), formatSerializedTime(time)));
                 return false;
             }
             current = time;
         } else if (name == QLatin1String("annotation")) {
             const QString text = xml.readElementText();
-            if (xml.hasError()) {
+            if (stopsAtError(xml)) {
                 return false;
             }
             if (m_notesRead < maximumNotes) {
@@ -291,7 +355,7 @@ bool RoastLogReader::readTuples(QXmlStreamReader& xml)
                 seriesColumn(attributes.value(QLatin1String("series")).toString());
             if (!column) {
                 xml.skipCurrentElement();
-                if (xml.hasError()) {
+                if (stopsAtError(xml)) {
                     return false;
                 }
                 continue;
@@ -300,7 +364,7 @@ bool RoastLogReader::readTuples(QXmlStreamReader& xml)
                 column->setType(Series_RelativeTemperature);
             }
             const QString text = xml.readElementText();
-            if (xml.hasError()) {
+            if (stopsAtError(xml)) {
                 return false;
             }
             if (!text.isEmpty()) {

@@ -1,7 +1,10 @@
 #ifndef ROASTLOGREADER_H
 #define ROASTLOGREADER_H
 
+#include "batch/RoastLogOutcome.h"
+
 #include <QByteArrayView>
+#include <QCoreApplication>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -14,14 +17,18 @@ class ValueColumn;
 
 // Reads a roast-log document, current or version-less, into new columns of
 // a batch that has no columns. What was read before a fault in the document
-// stays; what the limits below leave out is logged.
+// stays; every fault and whatever the limits below leave out is logged and
+// told in the outcome.
 class RoastLogReader
 {
+    Q_DECLARE_TR_FUNCTIONS(RoastLogReader)
+
 public:
     explicit RoastLogReader(Batch* batch);
 
     // True when the document was read to its end.
     bool read(QIODevice* device);
+    const RoastLogOutcome& outcome() const;
 
     // Limits that keep a hostile document from making the batch, and every
     // view that follows it, unboundedly large or slow; no roast comes near
@@ -52,7 +59,12 @@ private:
     // element of a name within a tuple feeds the n-th column of that name,
     // and any further ones the last; null for a name not declared.
     ValueColumn* seriesColumn(const QString& name);
-    void logLeftOut() const;
+    void tellLeftOut();
+    // Logs why something of the document is not read and keeps it in the
+    // outcome.
+    void fault(const QString& reason);
+    // True, having told the fault, when the XML reader has stopped at one.
+    bool stopsAtError(const QXmlStreamReader& xml);
 
     // The value columns that share one name, in declaration order, and how
     // many elements of the name the current tuple has had.
@@ -64,6 +76,10 @@ private:
     };
 
     Batch* m_batch;
+    RoastLogOutcome m_outcome;
+    // The document was cut where it went past a bound, so the XML reader
+    // meets an early end there that is no fault of its own.
+    bool m_cut = false;
     NoteColumn* m_notes = nullptr;
     // Declaration order.
     QList<ValueColumn*> m_columns;

@@ -74,12 +74,12 @@ const char exampleDocument[] =
     "    </roast>\n"
     "</roastlog>\n";
 
-void load(Batch& batch, const QByteArray& document)
+RoastLogOutcome load(Batch& batch, const QByteArray& document)
 {
     QBuffer buffer;
     buffer.setData(document);
     buffer.open(QIODevice::ReadOnly);
-    batch.loadBatch(&buffer);
+    return batch.loadBatch(&buffer);
 }
 
 // The whole content of a batch in one line: each column as
@@ -206,23 +206,28 @@ void RoastLogTest::reads_data()
     QTest::addColumn<QByteArray>("document");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("complete");
+    // What a window says of the document as "p.xml"; empty when it is read
+    // whole.
+    QTest::addColumn<QString>("told");
 
     const QByteArray btDeclared = "<tempseries name=\"BT\"/>";
 
-    QTest::newRow("older format")
-        << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE roastlog><roastlog><roast>"
-                      "<tuple><time>00:00.000</time><temperature>300</temperature></tuple>"
-                      "<tuple><time>00:01.000</time><temperature>305.5</temperature>"
-                      "<annotation>Charge</annotation></tuple>"
-                      "<tuple><time>00:02.000</time><temperature series=\"BT\">1</temperature>"
-                      "</tuple></roast></roastlog>")
-        << QStringLiteral("Bean:1[0=300,1000=305.5];Note:4[1000=Charge,2000=End]") << true;
+    QTest::newRow("older format") << QByteArray(
+        "<?xml version=\"1.0\"?><!DOCTYPE roastlog><roastlog><roast>"
+        "<tuple><time>00:00.000</time><temperature>300</temperature></tuple>"
+        "<tuple><time>00:01.000</time><temperature>305.5</temperature>"
+        "<annotation>Charge</annotation></tuple>"
+        "<tuple><time>00:02.000</time><temperature series=\"BT\">1</temperature>"
+        "</tuple></roast></roastlog>")
+                                  << QStringLiteral(
+                                         "Bean:1[0=300,1000=305.5];Note:4[1000=Charge,2000=End]")
+                                  << true << QString();
     QTest::newRow("control series and relative control")
         << current("<controlseries name=\"Gas\"/><controlseries name=\"Fan\"/>",
                    tuple("00:00.000",
                          "<control series=\"Gas\">40</control>"
                          "<control series=\"Fan\" relative=\"no\">2</control>"))
-        << QStringLiteral("Gas:3[0=40];Fan:2[0=2];Note:4[0=End]") << true;
+        << QStringLiteral("Gas:3[0=40];Fan:2[0=2];Note:4[0=End]") << true << QString();
     // The n-th element of a name in a tuple feeds the n-th column of that
     // name, any further ones the last.
     const QByteArray rate = "<tempseries name=\"Rate\"/>";
@@ -237,105 +242,133 @@ void RoastLogTest::reads_data()
                        + tuple("00:01.000", bt("301") + rateValue("6") + rateValue("-3")))
         << QStringLiteral("BT:1[0=300,1000=301];Rate:2[0=5,1000=6];ET:1[0=400];"
                           "Rate:2[0=-2,1000=-3];Note:4[1000=End]")
-        << true;
+        << true << QString();
     QTest::newRow("fewer elements than columns of a name feed the first")
         << current(btDeclared + btDeclared, tuple("00:00.000", bt("300")))
-        << QStringLiteral("BT:1[0=300];BT:1[];Note:4[0=End]") << true;
+        << QStringLiteral("BT:1[0=300];BT:1[];Note:4[0=End]") << true << QString();
     QTest::newRow("more elements than columns of a name feed the last")
         << current(btDeclared + btDeclared,
                    tuple("00:00.000", bt("300") + bt("301") + bt("302"))
                        + tuple("00:01.000", bt("303")))
-        << QStringLiteral("BT:1[0=300,1000=303];BT:1[0=301,0=302];Note:4[1000=End]") << true;
+        << QStringLiteral("BT:1[0=300,1000=303];BT:1[0=301,0=302];Note:4[1000=End]") << true
+        << QString();
     QTest::newRow("a unique name takes every element of a tuple")
         << current(btDeclared, tuple("00:00.000", bt("300") + bt("301")))
-        << QStringLiteral("BT:1[0=300,0=301];Note:4[0=End]") << true;
+        << QStringLiteral("BT:1[0=300,0=301];Note:4[0=End]") << true << QString();
     QTest::newRow("long minutes")
         << current(btDeclared, tuple("75:00.000", bt("400")) + tuple("100:00.250", bt("401")))
-        << QStringLiteral("BT:1[4500000=400,6000250=401];Note:4[6000250=End]") << true;
+        << QStringLiteral("BT:1[4500000=400,6000250=401];Note:4[6000250=End]") << true << QString();
     QTest::newRow("values before any time")
         << current(btDeclared,
                    "<tuple>" + bt("300") + "<time>00:01.000</time>" + bt("301") + "</tuple>")
-        << QStringLiteral("BT:1[0=300,1000=301];Note:4[1000=End]") << true;
+        << QStringLiteral("BT:1[0=300,1000=301];Note:4[1000=End]") << true << QString();
     QTest::newRow("not a number reads as 0, empty adds nothing")
         << current(btDeclared,
                    tuple("00:00.000", bt("hot")) + tuple("00:01.000", bt(""))
                        + tuple("00:02.000", bt(" 12.5 ")))
-        << QStringLiteral("BT:1[0=0,2000=12.5];Note:4[2000=End]") << true;
+        << QStringLiteral("BT:1[0=0,2000=12.5];Note:4[2000=End]") << true << QString();
     QTest::newRow("non-finite numbers read as 0")
         << current(btDeclared,
                    tuple("00:00.000", bt("1e999")) + tuple("00:01.000", bt("nan"))
                        + tuple("00:02.000", bt("-inf")))
-        << QStringLiteral("BT:1[0=0,1000=0,2000=0];Note:4[2000=End]") << true;
-    QTest::newRow("undeclared series skipped") << current(
-        btDeclared, tuple("00:00.000", "<temperature series=\"ET\">1<b/></temperature>" + bt("2")))
-                                               << QStringLiteral("BT:1[0=2];Note:4[0=End]") << true;
+        << QStringLiteral("BT:1[0=0,1000=0,2000=0];Note:4[2000=End]") << true << QString();
+    QTest::newRow("undeclared series skipped")
+        << current(btDeclared,
+                   tuple("00:00.000", "<temperature series=\"ET\">1<b/></temperature>" + bt("2")))
+        << QStringLiteral("BT:1[0=2];Note:4[0=End]") << true << QString();
     QTest::newRow("annotation series ignored")
         << current(btDeclared,
                    tuple("00:00.500", "<annotation series=\"Other\">Fan</annotation>")
                        + tuple("00:01.000", bt("1")))
-        << QStringLiteral("BT:1[1000=1];Note:4[500=Fan,1000=End]") << true;
+        << QStringLiteral("BT:1[1000=1];Note:4[500=Fan,1000=End]") << true << QString();
     QTest::newRow("End replaces a last note at the same time")
         << current(btDeclared, tuple("00:01.000", bt("1") + "<annotation>Drop</annotation>"))
-        << QStringLiteral("BT:1[1000=1];Note:4[1000=End]") << true;
+        << QStringLiteral("BT:1[1000=1];Note:4[1000=End]") << true << QString();
     QTest::newRow("End already there")
         << current(btDeclared, tuple("00:01.000", bt("1") + "<annotation>End</annotation>"))
-        << QStringLiteral("BT:1[1000=1];Note:4[1000=End]") << true;
+        << QStringLiteral("BT:1[1000=1];Note:4[1000=End]") << true << QString();
     QTest::newRow("other elements are scanned")
         << current(btDeclared,
                    "<extra>" + tuple("00:03.000", "<wrap>" + bt("7") + "</wrap>") + "</extra>")
-        << QStringLiteral("BT:1[3000=7];Note:4[3000=End]") << true;
+        << QStringLiteral("BT:1[3000=7];Note:4[3000=End]") << true << QString();
     // The root's name is not checked: declarations and tuples count wherever
     // they stand.
-    QTest::newRow("other root element") << QByteArray(
-        "<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0><html><body><tempseries name=\"BT\"/>"
-        "<roast><tuple><time>00:00.000</time>"
-        + bt("300") + "</tuple></roast></body></html>")
-                                        << QStringLiteral("BT:1[0=300];Note:4[0=End]") << true;
+    QTest::newRow("other root element")
+        << QByteArray(
+               "<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0><html><body><tempseries name=\"BT\"/>"
+               "<roast><tuple><time>00:00.000</time>"
+               + bt("300") + "</tuple></roast></body></html>")
+        << QStringLiteral("BT:1[0=300];Note:4[0=End]") << true << QString();
     QTest::newRow("other document type")
         << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE html><html><tempseries name=\"BT\"/>"
                       "<roast><tuple><time>00:01.000</time>"
                       + bt("300") + "</tuple></roast></html>")
-        << QStringLiteral("BT:1[1000=300];Note:4[1000=End]") << true;
+        << QStringLiteral("BT:1[1000=300];Note:4[1000=End]") << true << QString();
     QTest::newRow("internal entity expanded")
         << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0 [<!ENTITY c \"Charge\">]>"
                       "<roastlog><tempseries name=\"BT\"/><roast><tuple><time>00:00.500</time>"
                       "<annotation>&c;</annotation></tuple><tuple><time>00:01.000</time></tuple>"
                       "</roast></roastlog>")
-        << QStringLiteral("BT:1[];Note:4[500=Charge,1000=End]") << true;
+        << QStringLiteral("BT:1[];Note:4[500=Charge,1000=End]") << true << QString();
 
     // Faults: what was read before stays, without the closing "End" note.
     QTest::newRow("no document type")
-        << QByteArray("<roastlog><roast/></roastlog>") << QString() << false;
-    QTest::newRow("not XML") << QByteArray("BT,300\n") << QString() << false;
-    QTest::newRow("empty") << QByteArray() << QString() << false;
-    QTest::newRow("error before roast") << QByteArray(
-        "<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0><roastlog><tempseries name=\"BT\"/><tempseries")
-                                        << QStringLiteral("BT:1[]") << false;
-    QTest::newRow("no roast element") << QByteArray(
-        "<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0><roastlog><tempseries name=\"BT\"/></roastlog>")
-                                      << QStringLiteral("BT:1[]") << false;
+        << QByteArray("<roastlog><roast/></roastlog>") << QString() << false
+        << QStringLiteral(
+               "\"p.xml\" was not loaded: it has no document type declaration, as a roast log "
+               "has.");
+    QTest::newRow("not XML")
+        << QByteArray("BT,300\n") << QString() << false
+        << QStringLiteral(
+               "\"p.xml\" was not loaded: its XML is not well-formed at line 1, column 1 (Start "
+               "tag expected).");
+    QTest::newRow("empty") << QByteArray() << QString() << false
+                           << QStringLiteral("\"p.xml\" was not loaded: it is empty.");
+    QTest::newRow("error before roast")
+        << QByteArray(
+               "<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0><roastlog><tempseries name=\"BT\"/><tempseries")
+        << QStringLiteral("BT:1[]") << false
+        << QStringLiteral("\"p.xml\" was not loaded: it ends early, at line 1, column 87.");
+    QTest::newRow("no roast element")
+        << QByteArray(
+               "<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0><roastlog><tempseries name=\"BT\"/></roastlog>")
+        << QStringLiteral("BT:1[]") << false
+        << QStringLiteral(
+               "\"p.xml\" was not loaded: it has no roast element, which holds a roast log's "
+               "data.");
     QTest::newRow("truncated in a tuple")
         << current(btDeclared, tuple("00:00.000", bt("300")) + tuple("00:01.000", bt("310")))
                .left(200)
-        << QStringLiteral("BT:1[0=300];Note:4[]") << false;
+        << QStringLiteral("BT:1[0=300];Note:4[]") << false
+        << QStringLiteral("\"p.xml\" was read only in part: it ends early, at line 3, column 138.");
     QTest::newRow("markup in a value")
         << current(btDeclared, tuple("00:00.000", bt("300")) + tuple("00:01.000", bt("3<x/>1")))
-        << QStringLiteral("BT:1[0=300];Note:4[]") << false;
+        << QStringLiteral("BT:1[0=300];Note:4[]") << false
+        << QStringLiteral(
+               "\"p.xml\" was read only in part: its XML is not well-formed at line 3, column "
+               "178 (Expected character data).");
     QTest::newRow("time out of form")
         << current(btDeclared, tuple("00:00.000", bt("300")) + tuple("1:2:3", bt("310")))
-        << QStringLiteral("BT:1[0=300];Note:4[]") << false;
+        << QStringLiteral("BT:1[0=300];Note:4[]") << false
+        << QStringLiteral("\"p.xml\" was read only in part: it has a time at line 3 that is not "
+                          "minutes:seconds.milliseconds within a day.");
     QTest::newRow("time going back")
         << current(btDeclared, tuple("00:02.000", bt("300")) + tuple("00:01.000", bt("310")))
-        << QStringLiteral("BT:1[2000=300];Note:4[]") << false;
+        << QStringLiteral("BT:1[2000=300];Note:4[]") << false
+        << QStringLiteral(
+               "\"p.xml\" was read only in part: its times go back at line 3, from 00:02.000 to "
+               "00:01.000.");
     QTest::newRow("time beyond a day")
         << current(btDeclared, tuple("00:00.000", bt("300")) + tuple("999999999:00.000", bt("310")))
-        << QStringLiteral("BT:1[0=300];Note:4[]") << false;
+        << QStringLiteral("BT:1[0=300];Note:4[]") << false
+        << QStringLiteral("\"p.xml\" was read only in part: it has a time at line 3 that is not "
+                          "minutes:seconds.milliseconds within a day.");
     QTest::newRow("external entity not expanded") << QByteArray(
         "<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0 [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>"
         "<roastlog><tempseries name=\"BT\"/><roast><tuple><time>00:00.000</time>"
         "<annotation>a&x;b</annotation></tuple><tuple><time>00:01.000</time></tuple>"
         "</roast></roastlog>") << QStringLiteral("BT:1[];Note:4[0=ab,1000=End]")
-                                                  << true;
+                                                  << true << QString();
     QTest::newRow("entity expansion bomb")
         << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0 ["
                       "<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">"
@@ -345,7 +378,10 @@ void RoastLogTest::reads_data()
                       "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">]>"
                       "<roastlog><tempseries name=\"BT\"/><roast><tuple><time>00:00.000</time>"
                       "<annotation>&e;&e;&e;&e;</annotation></tuple></roast></roastlog>")
-        << QStringLiteral("BT:1[];Note:4[]") << false;
+        << QStringLiteral("BT:1[];Note:4[]") << false
+        << QStringLiteral(
+               "\"p.xml\" was read only in part: its XML is not well-formed at line 1, column "
+               "432 (Entity expands to more characters than the entity expansion limit).");
 }
 
 void RoastLogTest::reads()
@@ -353,15 +389,25 @@ void RoastLogTest::reads()
     QFETCH(QByteArray, document);
     QFETCH(QString, expected);
     QFETCH(bool, complete);
+    QFETCH(QString, told);
 
     Batch batch;
     QSignalSpy loaded(&batch, &Batch::batchLoaded);
     QSignalSpy cleared(&batch, &Batch::cleared);
-    load(batch, document);
+    MessageCapture log;
+    const RoastLogOutcome outcome = load(batch, document);
     QCOMPARE(summary(batch), expected);
     // The clearing at the start emits one of each; a complete read one more.
     QCOMPARE(cleared.size(), 1);
     QCOMPARE(loaded.size(), complete ? 2 : 1);
+    QCOMPARE(outcome.message(QStringLiteral("p.xml")), told);
+    QCOMPARE(outcome.extent() == RoastLogOutcome::Extent::Whole, told.isEmpty());
+    // Every reason is logged, and nothing else.
+    QStringList logged;
+    for (const QString& reason : outcome.reasons()) {
+        logged.append(QStringLiteral("Roast log: ") + reason);
+    }
+    QCOMPARE(log.messages(), logged);
 }
 
 void RoastLogTest::writes_data()
@@ -718,7 +764,8 @@ void RoastLogTest::limitsHostileDocuments()
     }
     Batch batch;
     MessageCapture log;
-    load(batch, current(declarations, tuple("00:00.000", values) + tuples));
+    const RoastLogOutcome outcome =
+        load(batch, current(declarations, tuple("00:00.000", values) + tuples));
     QCOMPARE(batch.columns(), RoastLogReader::maximumColumns + 1);
     // The last note read gives way to the closing "End" at its time.
     QCOMPARE(batch.getColumn(RoastLogReader::maximumColumns)->notes().size(),
@@ -727,11 +774,28 @@ void RoastLogTest::limitsHostileDocuments()
         log.messages(),
         (QStringList{QStringLiteral("Roast log: 50 series beyond the first 128 are not read"),
                      QStringLiteral("Roast log: 20 notes beyond the first 100000 are not read")}));
+    QCOMPARE(outcome.message(QStringLiteral("many.xml")),
+             QStringLiteral("\"many.xml\" was read only in part: 50 series beyond the first 128 "
+                            "are not read; 20 notes beyond the first 100000 are not read."));
+
+    // A document larger than any roast is not read at all.
+    log.clear();
+    const RoastLogOutcome large =
+        load(batch, QByteArray(RoastLogReader::maximumDocumentBytes + 1, ' '));
+    QCOMPARE(batch.columns(), 0);
+    QCOMPARE(large.message(QStringLiteral("large.xml")),
+             QStringLiteral("\"large.xml\" was not loaded: it is larger than the 64 MB a profile "
+                            "may take."));
+    QCOMPARE(
+        log.messages(),
+        QStringList{QStringLiteral("Roast log: it is larger than the 64 MB a profile may take")});
 
     // Within the limits nothing is logged.
     log.clear();
-    load(batch, QByteArray(exampleDocument));
+    const RoastLogOutcome whole = load(batch, QByteArray(exampleDocument));
     QCOMPARE(log.messages(), QStringList());
+    QCOMPARE(whole.extent(), RoastLogOutcome::Extent::Whole);
+    QCOMPARE(whole.message(QStringLiteral("example.xml")), QString());
 }
 
 // Every seed of the fuzz run loads the columns it holds: a seed that loads
