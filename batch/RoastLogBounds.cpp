@@ -22,6 +22,76 @@ bool isAsciiCompatible(QByteArrayView name)
     return false;
 }
 
+bool isUtf8(QByteArrayView name)
+{
+    return name.compare(QByteArrayView("UTF-8"), Qt::CaseInsensitive) == 0
+        || name.compare(QByteArrayView("UTF8"), Qt::CaseInsensitive) == 0;
+}
+
+// The encoding an XML declaration names ("<?xml ... ?>", whole); empty
+// when it names none or cannot be read.
+QByteArrayView encodingIn(QByteArrayView declaration)
+{
+    const qsizetype key = declaration.indexOf(QByteArrayView("encoding"));
+    if (!declaration.endsWith("?>") || key < 0) {
+        return {};
+    }
+    qsizetype i = key + 8;
+    while (i < declaration.size() && (isSpace(declaration.at(i)) || declaration.at(i) == '=')) {
+        ++i;
+    }
+    const char quote = declaration.at(i);
+    const qsizetype end = quote == '"' || quote == '\'' ? declaration.indexOf(quote, i + 1) : -1;
+    return end > i ? declaration.sliced(i + 1, end - i - 1) : QByteArrayView();
+}
+
+// Where the first byte lies that does not begin a well-formed UTF-8
+// sequence (an overlong form, a surrogate, beyond U+10FFFF, cut short), as
+// Qt's decoder tells them; the size when there is none.
+qsizetype utf8Length(QByteArrayView text)
+{
+    if (text.isValidUtf8()) {
+        return text.size();
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size) {
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        // The length of the sequence, and the range of its second byte.
+        int length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return i;
+        }
+        if (size - i < length || bytes[i + 1] < low || bytes[i + 1] > high) {
+            return i;
+        }
+        for (int k = 2; k < length; ++k) {
+            if ((bytes[i + k] & 0xC0) != 0x80) {
+                return i;
+            }
+        }
+        i += length;
+    }
+    return size;
+}
+
 // Follows the document as Qt's reader would read it, as far as the first
 // construct beyond a bound. Where the document is not well-formed the reader
 // stops at its own error, so the scan needs to agree with it only on
@@ -60,7 +130,7 @@ private:
     bool internalSubset();
     bool declaration(bool entity);
 
-    const QByteArrayView m_document;
+    QByteArrayView m_document;
     qsizetype m_position = 0;
     int m_depth = 0;
     int m_references = 0;
@@ -78,6 +148,24 @@ RoastLogBounds::Verdict Scanner::run()
         fail(0, QT_TRANSLATE_NOOP("RoastLogBounds", "text in an encoding other than UTF-8"));
         return m_verdict;
     }
+    // Qt's reader decodes a document whole before it reads any of it, so
+    // one byte that is not UTF-8 anywhere would lose all of it; the scan
+    // goes only as far as the first. A document in Latin-1 says so in its
+    // declaration; in one that does not, a Latin-1 letter is such a byte.
+    const qsizetype whole = m_document.size();
+    qsizetype readable = whole;
+    const QByteArrayView afterMark =
+        m_document.startsWith("\xef\xbb\xbf") ? m_document.sliced(3) : m_document;
+    const qsizetype declarationEnd =
+        afterMark.startsWith("<?xml") && afterMark.size() > 5 && isSpace(afterMark.at(5))
+        ? afterMark.indexOf("?>")
+        : -1;
+    const QByteArrayView encoding =
+        declarationEnd < 0 ? QByteArrayView() : encodingIn(afterMark.first(declarationEnd + 2));
+    if (encoding.isEmpty() || isUtf8(encoding)) {
+        readable = utf8Length(m_document);
+        m_document = m_document.first(readable);
+    }
     while (m_position < m_document.size()) {
         const char c = m_document.at(m_position);
         if (c == '<') {
@@ -93,7 +181,10 @@ RoastLogBounds::Verdict Scanner::run()
             ++m_position;
         }
     }
-    return {m_document.size(), nullptr};
+    if (readable < whole) {
+        return {readable, QT_TRANSLATE_NOOP("RoastLogBounds", "text that is not UTF-8")};
+    }
+    return {whole, nullptr};
 }
 
 void Scanner::skipPast(qsizetype from, const char* end)
@@ -135,18 +226,8 @@ bool Scanner::processingInstruction()
         return true;
     }
     // An unterminated declaration or name is a fault the reader stops at.
-    const QByteArrayView text = m_document.sliced(start, m_position - start);
-    const qsizetype key = text.indexOf(QByteArrayView("encoding"));
-    if (!text.endsWith("?>") || key < 0) {
-        return true;
-    }
-    qsizetype i = key + 8;
-    while (i < text.size() && (isSpace(text.at(i)) || text.at(i) == '=')) {
-        ++i;
-    }
-    const char quote = text.at(i);
-    const qsizetype end = quote == '"' || quote == '\'' ? text.indexOf(quote, i + 1) : -1;
-    if (end > i && !isAsciiCompatible(text.sliced(i + 1, end - i - 1))) {
+    const QByteArrayView encoding = encodingIn(m_document.sliced(start, m_position - start));
+    if (!encoding.isEmpty() && !isAsciiCompatible(encoding)) {
         return fail(start,
                     QT_TRANSLATE_NOOP("RoastLogBounds", "text in an encoding other than UTF-8"));
     }

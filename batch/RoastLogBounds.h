@@ -32,7 +32,8 @@ public:
 
     // The document's bytes are taken as UTF-8 or another encoding in which
     // markup is ASCII; a document declared or marked otherwise is refused at
-    // its first byte.
+    // its first byte, and one in UTF-8 (said or taken so) goes only as far
+    // as its first byte that is not.
     static Verdict check(QByteArrayView document);
 };
 

@@ -143,6 +143,8 @@ private slots:
     void olderFormatLayouts_data();
     void olderFormatLayouts();
     void truncatedDocumentsKeepWhatCameBefore();
+    void damagedBytesKeepWhatCameBefore_data();
+    void damagedBytesKeepWhatCameBefore();
     void nonFiniteValuesAreWrittenEmpty();
     void loadingKeepsRemovedColumnsAlive();
     void limitsHostileDocuments();
@@ -715,6 +717,66 @@ void RoastLogTest::truncatedDocumentsKeepWhatCameBefore()
         }
     }
     QVERIFY(complete.endsWith(QStringLiteral("2500=Charge <now>,6000=End]")));
+}
+
+void RoastLogTest::damagedBytesKeepWhatCameBefore_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<QString>("told");
+
+    // A good ten-minute profile of 601 tuples, its last note at the end.
+    Batch batch;
+    ValueColumn beans(QStringLiteral("BT"));
+    NoteColumn notes(QStringLiteral("Note"));
+    batch.addColumn(&beans);
+    batch.addColumn(&notes);
+    for (qint64 t = 0; t <= 600000; t += 500) {
+        beans.input(Measurement{t, 200.0 + double(t) / 3000.0});
+    }
+    notes.input(Note{600000, QStringLiteral("Drop")});
+    const QByteArray whole = batch.serialize();
+    QVERIFY(whole.endsWith("</roastlog>\n"));
+    const qsizetype drop = whole.indexOf("Drop");
+
+    QTest::newRow("a stray byte after the end")
+        << whole + '\xff' << QStringLiteral("BT:1:601;Note:4:1") << true
+        << QStringLiteral("\"p.xml\" was read only in part: it is read only as far as byte %1, "
+                          "where text that is not UTF-8 begins.")
+               .arg(whole.size());
+    QTest::newRow("a Latin-1 letter in the last note")
+        << QByteArray(whole).replace("Drop", "Dr\xf4p") << QStringLiteral("BT:1:601;Note:4:0")
+        << false
+        << QStringLiteral("\"p.xml\" was read only in part: it is read only as far as byte %1, "
+                          "where text that is not UTF-8 begins.")
+               .arg(drop + 2);
+    QTest::newRow("a character cut short at the end")
+        << whole + "\xe2\x82" << QStringLiteral("BT:1:601;Note:4:1") << true
+        << QStringLiteral("\"p.xml\" was read only in part: it is read only as far as byte %1, "
+                          "where text that is not UTF-8 begins.")
+               .arg(whole.size());
+}
+
+// One bad byte loses only what follows it: the rest of the profile reads as
+// it would without it.
+void RoastLogTest::damagedBytesKeepWhatCameBefore()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, shape);
+    QFETCH(bool, complete);
+    QFETCH(QString, told);
+
+    Batch batch;
+    QSignalSpy loaded(&batch, &Batch::batchLoaded);
+    const RoastLogOutcome outcome = load(batch, document);
+    QCOMPARE(batchShape(batch), shape);
+    QCOMPARE(loaded.size(), complete ? 2 : 1);
+    QCOMPARE(outcome.message(QStringLiteral("p.xml")), told);
+    auto* beans = qobject_cast<ValueColumn*>(batch.getColumn(0));
+    QVERIFY(beans);
+    QCOMPARE(beans->measurements().constLast().time, qint64(600000));
+    QCOMPARE(beans->measurements().constLast().value, 400.0);
 }
 
 void RoastLogTest::nonFiniteValuesAreWrittenEmpty()

@@ -95,11 +95,36 @@ void RoastLogBoundsTest::check_data()
         << QByteArray("\xef\xbb\xbf<?xml version='1.0'?><r/>") << QByteArray();
     QTest::newRow("Latin-1 declared")
         << QByteArray("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><r>\xe9</r>") << QByteArray();
+    QTest::newRow("Latin-1 letter in ASCII declared")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"US-ASCII\"?><r>\xe9</r>") << QByteArray();
     QTest::newRow("UTF-16 declared")
         << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-16\"?><r/>") << QByteArray("<?xml");
     QTest::newRow("UTF-16 by its mark")
         << QByteArray("\xff\xfe<\0r\0/\0>\0", 10) << QByteArray("\xff\xfe");
     QTest::newRow("UTF-16 without a mark") << QByteArray("<\0r\0/\0>\0", 8) << QByteArray("<");
+    // Qt's reader loses the whole of a document with one byte that is not
+    // UTF-8 anywhere; the scan stops at the first, whether the document
+    // says it is UTF-8 or says nothing.
+    QTest::newRow("Latin-1 letter without a declaration")
+        << QByteArray("<?xml version=\"1.0\"?><r>caf\xe9</r>") << QByteArray("\xe9</r>");
+    QTest::newRow("stray byte in a UTF-8 document")
+        << QByteArray("<?xml version='1.0' encoding='utf-8'?><r>\xc3\xa9\xff</r>")
+        << QByteArray("\xff</r>");
+    QTest::newRow("after the mark") << QByteArray("\xef\xbb\xbf<r>\x80</r>") << QByteArray("\x80");
+    QTest::newRow("overlong form") << QByteArray("<r>\xc0\x80</r>") << QByteArray("\xc0");
+    QTest::newRow("overlong three bytes")
+        << QByteArray("<r>\xe0\x80\x80</r>") << QByteArray("\xe0");
+    QTest::newRow("surrogate") << QByteArray("<r>\xed\xa0\x80</r>") << QByteArray("\xed");
+    QTest::newRow("beyond U+10FFFF") << QByteArray("<r>\xf4\x90\x80\x80</r>") << QByteArray("\xf4");
+    QTest::newRow("sequence cut short") << QByteArray("<r>\xe2\x82</r>") << QByteArray("\xe2");
+    QTest::newRow("character cut short at the end")
+        << QByteArray("<r>\xf0\x9f\x98\x80</r>\xf0\x9f\x98") << QByteArray("\xf0\x9f\x98");
+    QTest::newRow("every length of sequence, and noncharacters")
+        << QByteArray("<r>\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xef\xbf\xbe \xf4\x8f\xbf\xbf</r>")
+        << QByteArray();
+    QTest::newRow("markup fault before the damage")
+        << QByteArray("<r><t") + repeated(" a", attributes + 1, "='1'") + "/>\xff</r>"
+        << QByteArray("<t");
     QTest::newRow("unterminated declaration is left to the reader")
         << QByteArray("<?xml version=\"1.0\" encoding=\"UT") << QByteArray();
 }
