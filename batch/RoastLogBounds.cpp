@@ -117,7 +117,7 @@ private:
     }
     bool fail(qsizetype position, const char* fault)
     {
-        m_verdict = {position, fault};
+        m_verdict = {position, fault, m_omitted};
         return false;
     }
     void skipPast(qsizetype from, const char* end);
@@ -125,12 +125,18 @@ private:
     bool markup();
     bool processingInstruction();
     bool startTag();
+    bool attributeValue(qsizetype& position, char quote);
+    bool isPlainReference(qsizetype position) const;
     bool reference(qsizetype position);
     bool documentType();
     bool internalSubset();
     bool declaration(bool entity);
 
     QByteArrayView m_document;
+    // Whether the document is read as UTF-8 rather than as a one-byte
+    // encoding.
+    bool m_utf8 = false;
+    QList<RoastLogBounds::Omission> m_omitted;
     qsizetype m_position = 0;
     int m_depth = 0;
     int m_references = 0;
@@ -162,7 +168,8 @@ RoastLogBounds::Verdict Scanner::run()
         : -1;
     const QByteArrayView encoding =
         declarationEnd < 0 ? QByteArrayView() : encodingIn(afterMark.first(declarationEnd + 2));
-    if (encoding.isEmpty() || isUtf8(encoding)) {
+    m_utf8 = encoding.isEmpty() || isUtf8(encoding);
+    if (m_utf8) {
         readable = utf8Length(m_document);
         m_document = m_document.first(readable);
     }
@@ -182,9 +189,9 @@ RoastLogBounds::Verdict Scanner::run()
         }
     }
     if (readable < whole) {
-        return {readable, QT_TRANSLATE_NOOP("RoastLogBounds", "text that is not UTF-8")};
+        return {readable, QT_TRANSLATE_NOOP("RoastLogBounds", "text that is not UTF-8"), m_omitted};
     }
-    return {whole, nullptr};
+    return {whole, nullptr, m_omitted};
 }
 
 void Scanner::skipPast(qsizetype from, const char* end)
@@ -238,18 +245,17 @@ bool Scanner::startTag()
 {
     const qsizetype start = m_position;
     int attributes = 0;
-    char quote = '\0';
     qsizetype i = m_position + 1;
     for (; i < m_document.size(); ++i) {
         const char c = m_document.at(i);
-        if (quote) {
-            if (c == quote) {
-                quote = '\0';
-            } else if (c == '&' && !reference(i)) {
+        if (c == '"' || c == '\'') {
+            ++i;
+            if (!attributeValue(i, c)) {
                 return false;
             }
-        } else if (c == '"' || c == '\'') {
-            quote = c;
+            if (i >= m_document.size()) {
+                break;
+            }
         } else if (c == '=') {
             // Each attribute of a well-formed tag has exactly one.
             if (++attributes > RoastLogBounds::maximumAttributes) {
@@ -273,9 +279,56 @@ bool Scanner::startTag()
     return true;
 }
 
-// Character references and the five predefined entities cost nothing;
-// every other reference is expanded anew each time.
-bool Scanner::reference(qsizetype position)
+// From just after an attribute value's opening quote to its closing one
+// (or the document's end), where position is left. Characters are counted
+// as Qt's reader will have them, never more (a reference to a declared
+// entity counts none, a carriage return none); once more than a name keeps
+// have been counted, the rest of the value up to its quote is omitted.
+bool Scanner::attributeValue(qsizetype& position, char quote)
+{
+    const qsizetype size = m_document.size();
+    qsizetype characters = 0;
+    qsizetype omitFrom = -1;
+    for (; position < size; ++position) {
+        const char c = m_document.at(position);
+        if (c == quote) {
+            break;
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        const bool begins = !m_utf8 || (byte & 0xC0) != 0x80;
+        if (omitFrom < 0 && begins && characters > RoastLogBounds::maximumNameCharacters) {
+            omitFrom = position;
+        }
+        if (omitFrom >= 0) {
+            continue;
+        }
+        if (c == '&') {
+            if (!reference(position)) {
+                return false;
+            }
+            characters += isPlainReference(position) ? 1 : 0;
+            // Passed over whole, so that no omission begins inside it.
+            while (position + 1 < size && m_document.at(position + 1) != ';'
+                   && m_document.at(position + 1) != quote) {
+                ++position;
+            }
+            if (position + 1 < size && m_document.at(position + 1) == ';') {
+                ++position;
+            }
+        } else if (m_utf8 && byte >= 0xF0) {
+            characters += 2;
+        } else if (begins && c != '\r') {
+            ++characters;
+        }
+    }
+    if (omitFrom >= 0) {
+        m_omitted.append({omitFrom, position});
+    }
+    return true;
+}
+
+// Character references and the five predefined entities.
+bool Scanner::isPlainReference(qsizetype position) const
 {
     const qsizetype name = position + 1;
     if (byteAt(name) == '#') {
@@ -285,6 +338,16 @@ bool Scanner::reference(qsizetype position)
         if (at(name, predefined)) {
             return true;
         }
+    }
+    return false;
+}
+
+// Plain references cost nothing; every other reference is expanded anew
+// each time.
+bool Scanner::reference(qsizetype position)
+{
+    if (isPlainReference(position)) {
+        return true;
     }
     if (++m_references > RoastLogBounds::maximumEntityReferences) {
         return fail(position, QT_TRANSLATE_NOOP("RoastLogBounds", "too many entity references"));
@@ -408,4 +471,25 @@ bool Scanner::declaration(bool entity)
 RoastLogBounds::Verdict RoastLogBounds::check(QByteArrayView document)
 {
     return Scanner(document).run();
+}
+
+QByteArray RoastLogBounds::kept(const QByteArray& document, const Verdict& verdict)
+{
+    const qsizetype length = qMin(verdict.length, document.size());
+    if (verdict.omitted.isEmpty() || verdict.omitted.constFirst().from >= length) {
+        return length == document.size() ? document
+                                         : QByteArray::fromRawData(document.constData(), length);
+    }
+    QByteArray given;
+    given.reserve(length);
+    qsizetype from = 0;
+    for (const Omission& omission : verdict.omitted) {
+        if (omission.from >= length) {
+            break;
+        }
+        given.append(document.constData() + from, omission.from - from);
+        from = qMin(omission.to, length);
+    }
+    given.append(document.constData() + from, length - from);
+    return given;
 }

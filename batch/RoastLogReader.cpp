@@ -7,6 +7,7 @@
 #include "batch/ValueColumn.h"
 #include "util/TextHelpers.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QIODevice>
 #include <QXmlStreamReader>
@@ -39,6 +40,50 @@ std::optional<QByteArray> readAtMost(QIODevice* device, qint64 limit)
         return std::nullopt;
     }
     return document;
+}
+
+// The text cut to at most limit UTF-16 units, without parting a surrogate
+// pair.
+QStringView cutTo(QStringView text, qsizetype limit)
+{
+    if (text.size() <= limit) {
+        return text;
+    }
+    return text.first(limit > 0 && text.at(limit - 1).isHighSurrogate() ? limit - 1 : limit);
+}
+
+// The text of the element the reader stands at, as readElementText gives
+// it, of which at most limit characters are kept: the rest is only passed
+// over, so that one long text costs no more than the reader's own token.
+// cut tells whether anything was left out.
+QString readElementTextCut(QXmlStreamReader& xml, qsizetype limit, bool& cut)
+{
+    QString text;
+    cut = false;
+    for (;;) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            if (!cut) {
+                const QStringView piece = xml.text();
+                const QStringView kept = cutTo(piece, limit - text.size());
+                text += kept;
+                cut = kept.size() < piece.size();
+            }
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+            break;
+        case QXmlStreamReader::EndElement:
+            return text;
+        default:
+            if (!xml.hasError()) {
+                xml.raiseError(
+                    QCoreApplication::translate("QXmlStream", "Expected character data."));
+            }
+            return text;
+        }
+    }
 }
 
 // Reads a run of decimal digits, at most maxDigits of them; -1 otherwise.
@@ -127,8 +172,15 @@ bool RoastLogReader::read(QIODevice* device)
         fault(tr("it is empty"));
         return false;
     }
-    QXmlStreamReader xml(QByteArray::fromRawData(document.constData(), bounds.length));
-    const bool complete = readDocument(xml, QByteArrayView(document).first(bounds.length));
+    // From a device Qt's reader decodes a few kilobytes at a time; given the
+    // bytes, it would first decode the whole document into a copy twice its
+    // size.
+    const QByteArray given = RoastLogBounds::kept(document, bounds);
+    QBuffer source;
+    source.setData(given);
+    source.open(QIODevice::ReadOnly);
+    QXmlStreamReader xml(&source);
+    const bool complete = readDocument(xml, given);
     tellLeftOut();
     return complete;
 }
@@ -179,6 +231,19 @@ bool RoastLogReader::readDocument(QXmlStreamReader& xml, QByteArrayView document
 
 void RoastLogReader::tellLeftOut()
 {
+    if (m_namesCut > 0) {
+        fault(m_namesCut == 1 ? tr("a series name is cut to %1 characters")
+                                    .arg(RoastLogBounds::maximumNameCharacters)
+                              : tr("%1 series names are cut to %2 characters")
+                                    .arg(m_namesCut)
+                                    .arg(RoastLogBounds::maximumNameCharacters));
+    }
+    if (m_notesCut > 0) {
+        fault(m_notesCut == 1 ? tr("a note is cut to %1 characters").arg(maximumNoteCharacters)
+                              : tr("%1 notes are cut to %2 characters")
+                                    .arg(m_notesCut)
+                                    .arg(maximumNoteCharacters));
+    }
     if (m_columnsLeftOut > 0) {
         fault(tr("%1 series beyond the first %2 are not read")
                   .arg(m_columnsLeftOut)
@@ -208,20 +273,24 @@ bool RoastLogReader::readDeclarations(QXmlStreamReader& xml)
             continue;
         }
         if (xml.name() == QLatin1String("controlseries")) {
-            declare(xml.attributes().value(QLatin1String("name")).toString(), true);
+            declare(xml.attributes().value(QLatin1String("name")), true);
         } else if (xml.name() == QLatin1String("tempseries")) {
-            declare(xml.attributes().value(QLatin1String("name")).toString(), false);
+            declare(xml.attributes().value(QLatin1String("name")), false);
         }
     }
 }
 
-void RoastLogReader::declare(const QString& name, bool control)
+void RoastLogReader::declare(QStringView declaredName, bool control)
 {
     if (m_declared >= maximumColumns) {
         ++m_columnsLeftOut;
         return;
     }
     ++m_declared;
+    const QString name = cutTo(declaredName, RoastLogBounds::maximumNameCharacters).toString();
+    if (name.size() < declaredName.size()) {
+        ++m_namesCut;
+    }
     auto* column = new ValueColumn(name);
     column->setParent(m_batch);
     if (control) {
@@ -339,20 +408,24 @@ bool RoastLogReader::readTuples(QXmlStreamReader& xml)
             }
             current = time;
         } else if (name == QLatin1String("annotation")) {
-            const QString text = xml.readElementText();
+            bool cut = false;
+            const QString text = readElementTextCut(xml, maximumNoteCharacters, cut);
             if (stopsAtError(xml)) {
                 return false;
             }
             if (m_notesRead < maximumNotes) {
                 ++m_notesRead;
+                m_notesCut += cut ? 1 : 0;
                 m_notes->input(Note{current, text});
             } else {
                 ++m_notesLeftOut;
             }
         } else if (name == QLatin1String("temperature") || name == QLatin1String("control")) {
             const QXmlStreamAttributes attributes = xml.attributes();
-            ValueColumn* column =
-                seriesColumn(attributes.value(QLatin1String("series")).toString());
+            // Cut as the declared names are, so that they still match.
+            ValueColumn* column = seriesColumn(cutTo(attributes.value(QLatin1String("series")),
+                                                     RoastLogBounds::maximumNameCharacters)
+                                                   .toString());
             if (!column) {
                 xml.skipCurrentElement();
                 if (stopsAtError(xml)) {

@@ -38,6 +38,10 @@ public:
     static constexpr int maximumColumns = 128;
     static constexpr int maximumNotes = 100000;
     static constexpr qint64 maximumTime = 24LL * 60 * 60 * 1000;
+    // A longer note is cut to this many characters (UTF-16 units) as it is
+    // read, as a series name is (RoastLogBounds), so that every view that
+    // shows one stays quick.
+    static constexpr int maximumNoteCharacters = 1000;
 
     // Reads "minutes:seconds.milliseconds" as written by the writer; -1 when
     // the text is not in that form or lies beyond maximumTime.
@@ -54,7 +58,7 @@ private:
     // Reads the tuples straight from the document's bytes where they are in
     // the writer's form; false, having read nothing, where they are not.
     bool scanTuples(const QXmlStreamReader& xml, QByteArrayView document);
-    void declare(const QString& name, bool control);
+    void declare(QStringView declaredName, bool control);
     // The column a value element of the series name feeds: the n-th
     // element of a name within a tuple feeds the n-th column of that name,
     // and any further ones the last; null for a name not declared.
@@ -89,6 +93,8 @@ private:
     int m_columnsLeftOut = 0;
     int m_notesRead = 0;
     int m_notesLeftOut = 0;
+    int m_namesCut = 0;
+    int m_notesCut = 0;
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "batch/RoastLogTupleScanner.h"
 
+#include "batch/RoastLogBounds.h"
 #include "batch/RoastLogReader.h"
 #include "batch/ValueColumn.h"
 
@@ -258,7 +259,10 @@ bool RoastLogTupleScanner::scanTuple()
 bool RoastLogTupleScanner::scanValue(bool control)
 {
     QByteArrayView name;
-    if (!expect("series=\"") || !attribute(name))
+    // A name that may have to be cut, as the declared ones were, is left to
+    // the general reader.
+    if (!expect("series=\"") || !attribute(name)
+        || name.size() > RoastLogBounds::maximumNameCharacters)
         return false;
     Series* series = seriesNamed(name);
     const bool relative = expect(" relative=\"true\"");
@@ -296,8 +300,9 @@ bool RoastLogTupleScanner::scanNote()
 {
     QByteArrayView ignored;
     QByteArrayView content;
+    // So is a note that may have to be cut.
     if (!expect("series=\"") || !attribute(ignored) || !expect(">") || !text(content)
-        || !expect("</annotation>"))
+        || !expect("</annotation>") || content.size() > RoastLogReader::maximumNoteCharacters)
         return false;
     QString decoded;
     if (!decode(content, decoded))

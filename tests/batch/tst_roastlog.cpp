@@ -1,5 +1,6 @@
 #include "batch/Batch.h"
 #include "batch/NoteColumn.h"
+#include "batch/RoastLogBounds.h"
 #include "batch/RoastLogReader.h"
 #include "batch/ValueColumn.h"
 #include "fuzz/GeneratedInput.h"
@@ -148,6 +149,8 @@ private slots:
     void nonFiniteValuesAreWrittenEmpty();
     void loadingKeepsRemovedColumnsAlive();
     void limitsHostileDocuments();
+    void namesAndNotesAreCut_data();
+    void namesAndNotesAreCut();
     void fuzzSeedsLoadTheirColumns_data();
     void fuzzSeedsLoadTheirColumns();
     void valueTexts_data();
@@ -858,6 +861,101 @@ void RoastLogTest::limitsHostileDocuments()
     QCOMPARE(log.messages(), QStringList());
     QCOMPARE(whole.extent(), RoastLogOutcome::Extent::Whole);
     QCOMPARE(whole.message(QStringLiteral("example.xml")), QString());
+}
+
+void RoastLogTest::namesAndNotesAreCut_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("notes");
+    QTest::addColumn<QString>("told");
+
+    const int nameBound = RoastLogBounds::maximumNameCharacters;
+    const int noteBound = RoastLogReader::maximumNoteCharacters;
+    // A series of that name (as written in markup) with a value in each of
+    // three tuples, and the notes in the first two (the third takes "End").
+    const auto profile = [](const QByteArray& name, const QList<QByteArray>& notes,
+                            const QByteArray& encoding = "UTF-8") {
+        QByteArray tuples;
+        for (int i = 0; i < 3; ++i) {
+            tuples += tuple("00:0" + QByteArray::number(i) + ".000",
+                            "<temperature series=\"" + name + "\">30" + QByteArray::number(i)
+                                + "</temperature>"
+                                + (i < notes.size() ? "<annotation>" + notes.at(i) + "</annotation>"
+                                                    : QByteArray()));
+        }
+        return current("<tempseries name=\"" + name + "\"/>", tuples).replace("UTF-8", encoding);
+    };
+    const QString nameCut =
+        QStringLiteral("\"p.xml\" was read only in part: a series name is cut to 256 characters.");
+    const QString noteCut =
+        QStringLiteral("\"p.xml\" was read only in part: a note is cut to 1000 characters.");
+
+    QTest::newRow("name at the bound")
+        << profile(QByteArray(nameBound, 'n'), {}) << QString(nameBound, QLatin1Char('n'))
+        << QStringList() << QString();
+    QTest::newRow("name one longer")
+        << profile(QByteArray(nameBound + 1, 'n'), {}) << QString(nameBound, QLatin1Char('n'))
+        << QStringList() << nameCut;
+    QTest::newRow("name far longer")
+        << profile(QByteArray(1000000, 'n'), {}) << QString(nameBound, QLatin1Char('n'))
+        << QStringList() << nameCut;
+    QTest::newRow("name of references")
+        << profile(QByteArray("&amp;").repeated(nameBound + 50), {})
+        << QString(nameBound, QLatin1Char('&')) << QStringList() << nameCut;
+    QTest::newRow("name of two-byte letters")
+        << profile(QByteArray("\xc3\xa9").repeated(nameBound * 2), {})
+        << QString(nameBound, QChar(0xe9)) << QStringList() << nameCut;
+    QTest::newRow("name in Latin-1") << profile(QByteArray(nameBound * 2, '\xf6'), {}, "ISO-8859-1")
+                                     << QString(nameBound, QChar(0xf6)) << QStringList() << nameCut;
+    QTest::newRow("name cut before a character of two units")
+        << profile(QByteArray(nameBound - 1, 'n') + QByteArray("\xf0\x9f\x98\x80").repeated(100),
+                   {})
+        << QString(nameBound - 1, QLatin1Char('n')) << QStringList() << nameCut;
+    QTest::newRow("note at the bound")
+        << profile("BT", {QByteArray(noteBound, 'a')}) << QStringLiteral("BT")
+        << QStringList{QString(noteBound, QLatin1Char('a'))} << QString();
+    QTest::newRow("note one longer")
+        << profile("BT", {QByteArray(noteBound + 1, 'a')}) << QStringLiteral("BT")
+        << QStringList{QString(noteBound, QLatin1Char('a'))} << noteCut;
+    QTest::newRow("note in pieces")
+        << profile("BT", {QByteArray(600, 'a') + "<!-- -->&amp;" + QByteArray(600, 'b')})
+        << QStringLiteral("BT")
+        << QStringList{QString(600, QLatin1Char('a')) + QLatin1Char('&')
+                       + QString(399, QLatin1Char('b'))}
+        << noteCut;
+    QTest::newRow("two notes and a name")
+        << profile(QByteArray(5000, 'n'),
+                   {QByteArray(5000, 'a'), QByteArray("\xe2\x82\xac").repeated(2000)})
+        << QString(nameBound, QLatin1Char('n'))
+        << QStringList{QString(noteBound, QLatin1Char('a')), QString(noteBound, QChar(0x20ac))}
+        << QStringLiteral("\"p.xml\" was read only in part: a series name is cut to 256 "
+                          "characters; 2 notes are cut to 1000 characters.");
+}
+
+// A name or note longer than any roast writes is cut as it is read, its
+// values still found under the name cut alike.
+void RoastLogTest::namesAndNotesAreCut()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, name);
+    QFETCH(QStringList, notes);
+    QFETCH(QString, told);
+
+    Batch batch;
+    QSignalSpy loaded(&batch, &Batch::batchLoaded);
+    const RoastLogOutcome outcome = load(batch, document);
+    QCOMPARE(loaded.size(), 2);
+    QCOMPARE(outcome.message(QStringLiteral("p.xml")), told);
+    QCOMPARE(batch.columns(), 2);
+    QCOMPARE(batch.columnName(0), name);
+    QCOMPARE(qobject_cast<ValueColumn*>(batch.getColumn(0))->measurements().size(), 3);
+    QStringList read;
+    for (const Note& note : batch.getColumn(1)->notes()) {
+        read.append(note.text);
+    }
+    QCOMPARE(read.takeLast(), QStringLiteral("End"));
+    QCOMPARE(read, notes);
 }
 
 // Every seed of the fuzz run loads the columns it holds: a seed that loads

@@ -30,6 +30,8 @@ class RoastLogBoundsTest : public QObject
 private slots:
     void check_data();
     void check();
+    void keptOmitsWhatNoNameKeeps_data();
+    void keptOmitsWhatNoNameKeeps();
 };
 
 void RoastLogBoundsTest::check_data()
@@ -141,6 +143,53 @@ void RoastLogBoundsTest::check()
         QCOMPARE(verdict.length, document.lastIndexOf(stopsAt));
         QVERIFY(verdict.fault);
     }
+}
+
+void RoastLogBoundsTest::keptOmitsWhatNoNameKeeps_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QByteArray>("kept");
+
+    // One more character than a name keeps, counted as Qt's reader will
+    // have them, and never more.
+    const int kept = RoastLogBounds::maximumNameCharacters + 1;
+    const auto value = [](const QByteArray& text) { return "<r a=\"" + text + "\"/>"; };
+    QTest::newRow("short values") << value("BT") + "<t b='Rate'/>" << value("BT") + "<t b='Rate'/>";
+    QTest::newRow("one more than a name keeps")
+        << value(QByteArray(kept, 'x')) << value(QByteArray(kept, 'x'));
+    QTest::newRow("longer") << value(QByteArray(1000, 'x')) << value(QByteArray(kept, 'x'));
+    QTest::newRow("two values of one tag")
+        << "<r a='" + QByteArray(1000, 'x') + "' b=\"" + QByteArray(900, 'y') + "\">z</r>"
+        << "<r a='" + QByteArray(kept, 'x') + "' b=\"" + QByteArray(kept, 'y') + "\">z</r>";
+    QTest::newRow("a plain reference is one")
+        << value(QByteArray("&amp;").repeated(300)) << value(QByteArray("&amp;").repeated(kept));
+    QTest::newRow("a character reference is one") << value(QByteArray("&#x1F600;").repeated(300))
+                                                  << value(QByteArray("&#x1F600;").repeated(kept));
+    QTest::newRow("an entity reference is none")
+        << withSubset("<!ENTITY e \"\">", value(QByteArray("&e;").repeated(300)))
+        << withSubset("<!ENTITY e \"\">", value(QByteArray("&e;").repeated(300)));
+    QTest::newRow("a carriage return is none") << value(QByteArray("\r").repeated(300) + "x")
+                                               << value(QByteArray("\r").repeated(300) + "x");
+    QTest::newRow("a character beyond 16 bits is two")
+        << value(QByteArray("\xf0\x9f\x98\x80").repeated(300))
+        << value(QByteArray("\xf0\x9f\x98\x80").repeated((kept + 1) / 2));
+    QTest::newRow("a letter of two bytes is one") << value(QByteArray("\xc3\xa9").repeated(300))
+                                                  << value(QByteArray("\xc3\xa9").repeated(kept));
+    QTest::newRow("a Latin-1 byte is one")
+        << "<?xml version='1.0' encoding='ISO-8859-1'?>" + value(QByteArray(300, '\xf0'))
+        << "<?xml version='1.0' encoding='ISO-8859-1'?>" + value(QByteArray(kept, '\xf0'));
+    QTest::newRow("a value to the end of the document")
+        << "<r a='" + QByteArray(1000, 'x') << "<r a='" + QByteArray(kept, 'x');
+    QTest::newRow("a fault later in the tag") << "<r/><t a='" + QByteArray(1000, 'x') + "'"
+            + repeated(" b", RoastLogBounds::maximumAttributes, "='1'")
+            + "/>" << QByteArray("<r/>");
+}
+
+void RoastLogBoundsTest::keptOmitsWhatNoNameKeeps()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QByteArray, kept);
+    QCOMPARE(RoastLogBounds::kept(document, RoastLogBounds::check(document)), kept);
 }
 
 MARVOK_TEST_MAIN(RoastLogBoundsTest)

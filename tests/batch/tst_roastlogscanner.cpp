@@ -185,6 +185,9 @@ void RoastLogScannerTest::readsAsTheGeneralReader_data()
     variant("other encoding", "encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\"");
     variant("junk after the root", "</roastlog>\n", "</roastlog>\njunk");
     variant("comment after the root", "</roastlog>\n", "</roastlog>\n<!-- end -->");
+    variant("long series name", "\"Gas\"", "\"" + QByteArray(300, 'g') + "\"");
+    variant("long note", "Charge", QByteArray(1200, 'c'));
+    variant("long note of letters", "Charge", QByteArray("\xc3\xa9").repeated(800));
     QTest::newRow("cut short") << written.first(written.size() * 2 / 3);
     QTest::newRow("root left open") << replaced(written, "</roastlog>", "");
 }
