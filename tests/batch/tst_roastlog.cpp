@@ -368,6 +368,21 @@ void RoastLogTest::reads_data()
         << QStringLiteral("BT:1[0=300];Note:4[]") << false
         << QStringLiteral("\"p.xml\" was read only in part: it has a time at line 3 that is not "
                           "minutes:seconds.milliseconds within a day.");
+    QTest::newRow("encoding that is not read")
+        << QByteArray(current(btDeclared, tuple("00:00.000", bt("300"))))
+               .replace("UTF-8", "windows-1252")
+        << QString() << false
+        << QStringLiteral("\"p.xml\" was not loaded: it begins with text in an encoding other "
+                          "than UTF-8.");
+    const QByteArray latin1 = "<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0><roastlog>"
+                              "<tempseries name=\"BT\"/><roast>"
+        + tuple("00:00.000", bt("300")) + tuple("00:01.000", "<annotation>Caf\xe9</annotation>")
+        + tuple("00:02.000", bt("310")) + "</roast></roastlog>";
+    QTest::newRow("Latin-1 letter without a declared encoding")
+        << latin1 << QStringLiteral("BT:1[0=300];Note:4[]") << false
+        << QStringLiteral("\"p.xml\" was read only in part: it is read only as far as byte %1, "
+                          "where text that is not UTF-8 begins.")
+               .arg(latin1.indexOf('\xe9'));
     QTest::newRow("external entity not expanded") << QByteArray(
         "<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0 [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>"
         "<roastlog><tempseries name=\"BT\"/><roast><tuple><time>00:00.000</time>"
