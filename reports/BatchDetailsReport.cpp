@@ -28,7 +28,9 @@ BatchDetailsReport::BatchDetailsReport(const QUrl& link)
     addControl(m_loadButton);
     m_status->setObjectName(QStringLiteral("profileStatus"));
     m_status->setTextFormat(Qt::PlainText);
+    // A long message wraps within the window instead of widening it.
     m_status->setWordWrap(true);
+    m_status->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     addControl(m_status);
 
     // Until a profile has arrived there is nothing to save or load: an
