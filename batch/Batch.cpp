@@ -174,7 +174,7 @@ void Batch::receiveNewTimeWithIndex(qlonglong time, int index)
     emit newTimeWithIndex(time + m_offset, index);
 }
 
-void Batch::loadBatch(QIODevice* d)
+RoastLogOutcome Batch::loadBatch(QIODevice* d)
 {
     clear();
     // Removed columns keep their connections, as their creators may still
@@ -184,7 +184,12 @@ void Batch::loadBatch(QIODevice* d)
     if (hadColumns) {
         emit columnsChanged(0);
     }
-    if (d && RoastLogReader(this).read(d)) {
+    if (!d) {
+        return RoastLogOutcome();
+    }
+    RoastLogReader reader(this);
+    if (reader.read(d)) {
         emit batchLoaded();
     }
+    return reader.outcome();
 }

@@ -1,6 +1,7 @@
 #ifndef BATCH_H
 #define BATCH_H
 
+#include "batch/RoastLogOutcome.h"
 #include "batch/SeriesType.h"
 
 #include <QByteArray>
@@ -68,9 +69,9 @@ public slots:
     void updateMaxTime();
     void receiveNewTimeWithIndex(qlonglong time, int index);
     // Replaces columns and data by those of a roast log read from d (opened
-    // for reading by the caller); without a device the batch is left with
-    // no columns.
-    void loadBatch(QIODevice* d = nullptr);
+    // for reading by the caller) and tells how much of it was read; without
+    // a device the batch is left with no columns.
+    RoastLogOutcome loadBatch(QIODevice* d = nullptr);
 
 private:
     bool contains(int index) const;

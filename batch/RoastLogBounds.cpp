@@ -1,5 +1,7 @@
 #include "batch/RoastLogBounds.h"
 
+#include <QtGlobal>
+
 namespace {
 
 bool isSpace(char c)
@@ -18,6 +20,76 @@ bool isAsciiCompatible(QByteArrayView name)
         }
     }
     return false;
+}
+
+bool isUtf8(QByteArrayView name)
+{
+    return name.compare(QByteArrayView("UTF-8"), Qt::CaseInsensitive) == 0
+        || name.compare(QByteArrayView("UTF8"), Qt::CaseInsensitive) == 0;
+}
+
+// The encoding an XML declaration names ("<?xml ... ?>", whole); empty
+// when it names none or cannot be read.
+QByteArrayView encodingIn(QByteArrayView declaration)
+{
+    const qsizetype key = declaration.indexOf(QByteArrayView("encoding"));
+    if (!declaration.endsWith("?>") || key < 0) {
+        return {};
+    }
+    qsizetype i = key + 8;
+    while (i < declaration.size() && (isSpace(declaration.at(i)) || declaration.at(i) == '=')) {
+        ++i;
+    }
+    const char quote = declaration.at(i);
+    const qsizetype end = quote == '"' || quote == '\'' ? declaration.indexOf(quote, i + 1) : -1;
+    return end > i ? declaration.sliced(i + 1, end - i - 1) : QByteArrayView();
+}
+
+// Where the first byte lies that does not begin a well-formed UTF-8
+// sequence (an overlong form, a surrogate, beyond U+10FFFF, cut short), as
+// Qt's decoder tells them; the size when there is none.
+qsizetype utf8Length(QByteArrayView text)
+{
+    if (text.isValidUtf8()) {
+        return text.size();
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size) {
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        // The length of the sequence, and the range of its second byte.
+        int length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return i;
+        }
+        if (size - i < length || bytes[i + 1] < low || bytes[i + 1] > high) {
+            return i;
+        }
+        for (int k = 2; k < length; ++k) {
+            if ((bytes[i + k] & 0xC0) != 0x80) {
+                return i;
+            }
+        }
+        i += length;
+    }
+    return size;
 }
 
 // Follows the document as Qt's reader would read it, as far as the first
@@ -45,7 +117,7 @@ private:
     }
     bool fail(qsizetype position, const char* fault)
     {
-        m_verdict = {position, fault};
+        m_verdict = {position, fault, m_omitted};
         return false;
     }
     void skipPast(qsizetype from, const char* end);
@@ -53,12 +125,18 @@ private:
     bool markup();
     bool processingInstruction();
     bool startTag();
+    bool attributeValue(qsizetype& position, char quote);
+    bool isPlainReference(qsizetype position) const;
     bool reference(qsizetype position);
     bool documentType();
     bool internalSubset();
     bool declaration(bool entity);
 
-    const QByteArrayView m_document;
+    QByteArrayView m_document;
+    // Whether the document is read as UTF-8 rather than as a one-byte
+    // encoding.
+    bool m_utf8 = false;
+    QList<RoastLogBounds::Omission> m_omitted;
     qsizetype m_position = 0;
     int m_depth = 0;
     int m_references = 0;
@@ -73,8 +151,27 @@ RoastLogBounds::Verdict Scanner::run()
     const QByteArrayView start = m_document.first(qMin<qsizetype>(2, m_document.size()));
     if (start.startsWith('\0') || start.startsWith('\xfe') || start.startsWith('\xff')
         || start.endsWith('\0')) {
-        fail(0, "a document that is not UTF-8");
+        fail(0, QT_TRANSLATE_NOOP("RoastLogBounds", "text in an encoding other than UTF-8"));
         return m_verdict;
+    }
+    // Qt's reader decodes a document whole before it reads any of it, so
+    // one byte that is not UTF-8 anywhere would lose all of it; the scan
+    // goes only as far as the first. A document in Latin-1 says so in its
+    // declaration; in one that does not, a Latin-1 letter is such a byte.
+    const qsizetype whole = m_document.size();
+    qsizetype readable = whole;
+    const QByteArrayView afterMark =
+        m_document.startsWith("\xef\xbb\xbf") ? m_document.sliced(3) : m_document;
+    const qsizetype declarationEnd =
+        afterMark.startsWith("<?xml") && afterMark.size() > 5 && isSpace(afterMark.at(5))
+        ? afterMark.indexOf("?>")
+        : -1;
+    const QByteArrayView encoding =
+        declarationEnd < 0 ? QByteArrayView() : encodingIn(afterMark.first(declarationEnd + 2));
+    m_utf8 = encoding.isEmpty() || isUtf8(encoding);
+    if (m_utf8) {
+        readable = utf8Length(m_document);
+        m_document = m_document.first(readable);
     }
     while (m_position < m_document.size()) {
         const char c = m_document.at(m_position);
@@ -91,7 +188,10 @@ RoastLogBounds::Verdict Scanner::run()
             ++m_position;
         }
     }
-    return {m_document.size(), nullptr};
+    if (readable < whole) {
+        return {readable, QT_TRANSLATE_NOOP("RoastLogBounds", "text that is not UTF-8"), m_omitted};
+    }
+    return {whole, nullptr, m_omitted};
 }
 
 void Scanner::skipPast(qsizetype from, const char* end)
@@ -133,19 +233,10 @@ bool Scanner::processingInstruction()
         return true;
     }
     // An unterminated declaration or name is a fault the reader stops at.
-    const QByteArrayView text = m_document.sliced(start, m_position - start);
-    const qsizetype key = text.indexOf(QByteArrayView("encoding"));
-    if (!text.endsWith("?>") || key < 0) {
-        return true;
-    }
-    qsizetype i = key + 8;
-    while (i < text.size() && (isSpace(text.at(i)) || text.at(i) == '=')) {
-        ++i;
-    }
-    const char quote = text.at(i);
-    const qsizetype end = quote == '"' || quote == '\'' ? text.indexOf(quote, i + 1) : -1;
-    if (end > i && !isAsciiCompatible(text.sliced(i + 1, end - i - 1))) {
-        return fail(start, "a document that is not UTF-8");
+    const QByteArrayView encoding = encodingIn(m_document.sliced(start, m_position - start));
+    if (!encoding.isEmpty() && !isAsciiCompatible(encoding)) {
+        return fail(start,
+                    QT_TRANSLATE_NOOP("RoastLogBounds", "text in an encoding other than UTF-8"));
     }
     return true;
 }
@@ -154,22 +245,23 @@ bool Scanner::startTag()
 {
     const qsizetype start = m_position;
     int attributes = 0;
-    char quote = '\0';
     qsizetype i = m_position + 1;
     for (; i < m_document.size(); ++i) {
         const char c = m_document.at(i);
-        if (quote) {
-            if (c == quote) {
-                quote = '\0';
-            } else if (c == '&' && !reference(i)) {
+        if (c == '"' || c == '\'') {
+            ++i;
+            if (!attributeValue(i, c)) {
                 return false;
             }
-        } else if (c == '"' || c == '\'') {
-            quote = c;
+            if (i >= m_document.size()) {
+                break;
+            }
         } else if (c == '=') {
             // Each attribute of a well-formed tag has exactly one.
             if (++attributes > RoastLogBounds::maximumAttributes) {
-                return fail(start, "an element with too many attributes");
+                return fail(
+                    start,
+                    QT_TRANSLATE_NOOP("RoastLogBounds", "an element with too many attributes"));
             }
         } else if (c == '>') {
             break;
@@ -182,14 +274,61 @@ bool Scanner::startTag()
     const bool empty = m_document.at(i - 1) == '/';
     m_position = i + 1;
     if (!empty && ++m_depth > RoastLogBounds::maximumDepth) {
-        return fail(start, "elements nested too deep");
+        return fail(start, QT_TRANSLATE_NOOP("RoastLogBounds", "elements nested too deep"));
     }
     return true;
 }
 
-// Character references and the five predefined entities cost nothing;
-// every other reference is expanded anew each time.
-bool Scanner::reference(qsizetype position)
+// From just after an attribute value's opening quote to its closing one
+// (or the document's end), where position is left. Characters are counted
+// as Qt's reader will have them, never more (a reference to a declared
+// entity counts none, a carriage return none); once more than a name keeps
+// have been counted, the rest of the value up to its quote is omitted.
+bool Scanner::attributeValue(qsizetype& position, char quote)
+{
+    const qsizetype size = m_document.size();
+    qsizetype characters = 0;
+    qsizetype omitFrom = -1;
+    for (; position < size; ++position) {
+        const char c = m_document.at(position);
+        if (c == quote) {
+            break;
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        const bool begins = !m_utf8 || (byte & 0xC0) != 0x80;
+        if (omitFrom < 0 && begins && characters > RoastLogBounds::maximumNameCharacters) {
+            omitFrom = position;
+        }
+        if (omitFrom >= 0) {
+            continue;
+        }
+        if (c == '&') {
+            if (!reference(position)) {
+                return false;
+            }
+            characters += isPlainReference(position) ? 1 : 0;
+            // Passed over whole, so that no omission begins inside it.
+            while (position + 1 < size && m_document.at(position + 1) != ';'
+                   && m_document.at(position + 1) != quote) {
+                ++position;
+            }
+            if (position + 1 < size && m_document.at(position + 1) == ';') {
+                ++position;
+            }
+        } else if (m_utf8 && byte >= 0xF0) {
+            characters += 2;
+        } else if (begins && c != '\r') {
+            ++characters;
+        }
+    }
+    if (omitFrom >= 0) {
+        m_omitted.append({omitFrom, position});
+    }
+    return true;
+}
+
+// Character references and the five predefined entities.
+bool Scanner::isPlainReference(qsizetype position) const
 {
     const qsizetype name = position + 1;
     if (byteAt(name) == '#') {
@@ -200,8 +339,18 @@ bool Scanner::reference(qsizetype position)
             return true;
         }
     }
+    return false;
+}
+
+// Plain references cost nothing; every other reference is expanded anew
+// each time.
+bool Scanner::reference(qsizetype position)
+{
+    if (isPlainReference(position)) {
+        return true;
+    }
     if (++m_references > RoastLogBounds::maximumEntityReferences) {
-        return fail(position, "too many entity references");
+        return fail(position, QT_TRANSLATE_NOOP("RoastLogBounds", "too many entity references"));
     }
     return true;
 }
@@ -248,7 +397,8 @@ bool Scanner::internalSubset()
             return true;
         }
         if (c == '%') {
-            return fail(m_position, "a parameter entity reference");
+            return fail(m_position,
+                        QT_TRANSLATE_NOOP("RoastLogBounds", "a parameter entity reference"));
         }
         if (c != '<') {
             ++m_position;
@@ -257,7 +407,8 @@ bool Scanner::internalSubset()
         } else if (at(m_position, "<?")) {
             skipPast(m_position + 2, "?>");
         } else if (at(m_position, "<!ATTLIST")) {
-            return fail(m_position, "an attribute-list declaration");
+            return fail(m_position,
+                        QT_TRANSLATE_NOOP("RoastLogBounds", "an attribute-list declaration"));
         } else if (at(m_position, "<!")) {
             if (!declaration(at(m_position, "<!ENTITY"))) {
                 return false;
@@ -300,12 +451,12 @@ bool Scanner::declaration(bool entity)
                            || (c == '&'
                                && isLessThanReference(m_document.sliced(i).first(
                                    qMin<qsizetype>(16, m_document.size() - i)))))) {
-                return fail(start, "an entity holding markup");
+                return fail(start, QT_TRANSLATE_NOOP("RoastLogBounds", "an entity holding markup"));
             }
         } else if (c == '"' || c == '\'') {
             quote = c;
         } else if (c == '%' && !isSpace(byteAt(i + 1))) {
-            return fail(i, "a parameter entity reference");
+            return fail(i, QT_TRANSLATE_NOOP("RoastLogBounds", "a parameter entity reference"));
         } else if (c == '>') {
             m_position = i + 1;
             return true;
@@ -320,4 +471,25 @@ bool Scanner::declaration(bool entity)
 RoastLogBounds::Verdict RoastLogBounds::check(QByteArrayView document)
 {
     return Scanner(document).run();
+}
+
+QByteArray RoastLogBounds::kept(const QByteArray& document, const Verdict& verdict)
+{
+    const qsizetype length = qMin(verdict.length, document.size());
+    if (verdict.omitted.isEmpty() || verdict.omitted.constFirst().from >= length) {
+        return length == document.size() ? document
+                                         : QByteArray::fromRawData(document.constData(), length);
+    }
+    QByteArray given;
+    given.reserve(length);
+    qsizetype from = 0;
+    for (const Omission& omission : verdict.omitted) {
+        if (omission.from >= length) {
+            break;
+        }
+        given.append(document.constData() + from, omission.from - from);
+        from = qMin(omission.to, length);
+    }
+    given.append(document.constData() + from, length - from);
+    return given;
 }

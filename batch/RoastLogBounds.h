@@ -1,7 +1,9 @@
 #ifndef ROASTLOGBOUNDS_H
 #define ROASTLOGBOUNDS_H
 
+#include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 
 // What a roast-log document may hold before Qt's XML reader is given it.
 // That reader compares every attribute of an element with all the others,
@@ -20,19 +22,40 @@ public:
     // References to declared entities; each expands to at most Qt's limit
     // of characters, so together they stay a few megabytes.
     static constexpr int maximumEntityReferences = 1024;
+    // The reader keeps this many characters (UTF-16 units) of a series
+    // name. Qt's reader holds an attribute value in several copies at once,
+    // so of any longer value only a little more than that is given to it.
+    static constexpr int maximumNameCharacters = 256;
+
+    // Bytes of the document that the reader is not given.
+    struct Omission
+    {
+        qsizetype from = 0;
+        qsizetype to = 0;
+    };
 
     struct Verdict
     {
         // How many leading bytes keep within the bounds.
         qsizetype length = 0;
-        // What the first byte beyond them begins; null when nothing does.
+        // What the first byte beyond them begins, for the translation
+        // context "RoastLogBounds"; null when nothing does.
         const char* fault = nullptr;
+        // The rest of every attribute value beyond what a name keeps, in
+        // document order.
+        QList<Omission> omitted;
     };
 
     // The document's bytes are taken as UTF-8 or another encoding in which
     // markup is ASCII; a document declared or marked otherwise is refused at
-    // its first byte.
+    // its first byte, and one in UTF-8 (said or taken so) goes only as far
+    // as its first byte that is not.
     static Verdict check(QByteArrayView document);
+
+    // What of the document the reader is given: its first verdict.length
+    // bytes without those omitted. Where nothing is omitted it shares the
+    // document's bytes, which must then outlive it.
+    static QByteArray kept(const QByteArray& document, const Verdict& verdict);
 };
 
 #endif

@@ -5,7 +5,9 @@
 #include "batch/RoastLogBounds.h"
 #include "batch/RoastLogTupleScanner.h"
 #include "batch/ValueColumn.h"
+#include "util/TextHelpers.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QIODevice>
 #include <QXmlStreamReader>
@@ -38,6 +40,50 @@ std::optional<QByteArray> readAtMost(QIODevice* device, qint64 limit)
         return std::nullopt;
     }
     return document;
+}
+
+// The text cut to at most limit UTF-16 units, without parting a surrogate
+// pair.
+QStringView cutTo(QStringView text, qsizetype limit)
+{
+    if (text.size() <= limit) {
+        return text;
+    }
+    return text.first(limit > 0 && text.at(limit - 1).isHighSurrogate() ? limit - 1 : limit);
+}
+
+// The text of the element the reader stands at, as readElementText gives
+// it, of which at most limit characters are kept: the rest is only passed
+// over, so that one long text costs no more than the reader's own token.
+// cut tells whether anything was left out.
+QString readElementTextCut(QXmlStreamReader& xml, qsizetype limit, bool& cut)
+{
+    QString text;
+    cut = false;
+    for (;;) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            if (!cut) {
+                const QStringView piece = xml.text();
+                const QStringView kept = cutTo(piece, limit - text.size());
+                text += kept;
+                cut = kept.size() < piece.size();
+            }
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+            break;
+        case QXmlStreamReader::EndElement:
+            return text;
+        default:
+            if (!xml.hasError()) {
+                xml.raiseError(
+                    QCoreApplication::translate("QXmlStream", "Expected character data."));
+            }
+            return text;
+        }
+    }
 }
 
 // Reads a run of decimal digits, at most maxDigits of them; -1 otherwise.
@@ -94,29 +140,59 @@ double RoastLogReader::parseValue(const QString& text)
     return std::isfinite(value) ? value : 0.0;
 }
 
+const RoastLogOutcome& RoastLogReader::outcome() const
+{
+    return m_outcome;
+}
+
+void RoastLogReader::fault(const QString& reason)
+{
+    qWarning("Roast log: %s", qUtf8Printable(reason));
+    m_outcome.addReason(reason);
+}
+
 bool RoastLogReader::read(QIODevice* device)
 {
     const std::optional<QByteArray> read = readAtMost(device, maximumDocumentBytes);
     if (!read) {
-        qWarning("Roast log: a document larger than %lld bytes is not read", maximumDocumentBytes);
+        fault(tr("it is larger than the %1 MB a profile may take")
+                  .arg(maximumDocumentBytes / (1024 * 1024)));
         return false;
     }
     const QByteArray& document = *read;
     const RoastLogBounds::Verdict bounds = RoastLogBounds::check(document);
     if (bounds.fault) {
-        qWarning("Roast log: read only as far as byte %lld, where %s begins",
-                 qlonglong(bounds.length), bounds.fault);
+        m_cut = true;
+        const QString what = QCoreApplication::translate("RoastLogBounds", bounds.fault);
+        fault(bounds.length == 0 ? tr("it begins with %1").arg(what)
+                                 : tr("it is read only as far as byte %1, where %2 begins")
+                                       .arg(bounds.length)
+                                       .arg(what));
+    } else if (document.isEmpty()) {
+        fault(tr("it is empty"));
+        return false;
     }
-    QXmlStreamReader xml(QByteArray::fromRawData(document.constData(), bounds.length));
-    const bool complete = readDocument(xml, QByteArrayView(document).first(bounds.length));
-    logLeftOut();
+    // From a device Qt's reader decodes a few kilobytes at a time; given the
+    // bytes, it would first decode the whole document into a copy twice its
+    // size.
+    const QByteArray given = RoastLogBounds::kept(document, bounds);
+    QBuffer source;
+    source.setData(given);
+    source.open(QIODevice::ReadOnly);
+    QXmlStreamReader xml(&source);
+    const bool complete = readDocument(xml, given);
+    tellLeftOut();
     return complete;
 }
 
 bool RoastLogReader::readDocument(QXmlStreamReader& xml, QByteArrayView document)
 {
     while (xml.readNext() != QXmlStreamReader::DTD) {
-        if (xml.hasError() || xml.atEnd()) {
+        if (stopsAtError(xml)) {
+            return false;
+        }
+        if (xml.atEnd()) {
+            fault(tr("it has no document type declaration, as a roast log has"));
             return false;
         }
     }
@@ -129,38 +205,53 @@ bool RoastLogReader::readDocument(QXmlStreamReader& xml, QByteArrayView document
     if (xml.dtdName() == QLatin1String("roastlog")) {
         auto* bean = new ValueColumn(QStringLiteral("Bean"));
         bean->setParent(m_batch);
-        m_series.insert(QString(), bean);
+        m_columns.append(bean);
+        m_series[QString()].columns.append(bean);
         m_batch->addColumn(bean);
     } else if (!readDeclarations(xml)) {
         return false;
     }
+    m_outcome.reachData();
     m_batch->addColumn(m_notes);
     // Each note announced on its own makes the batch gather the times of
     // all notes so far again, so the notes are announced once, at the end.
     // So is every reading, which would otherwise have every view follow the
     // batch through each one.
-    const QList<ValueColumn*> columns = m_series.values();
-    for (ValueColumn* column : columns) {
+    for (ValueColumn* column : std::as_const(m_columns)) {
         column->beginImport();
     }
     m_notes->beginImport();
     const bool complete = scanTuples(xml, document) || readTuples(xml);
     m_notes->endImport();
-    for (ValueColumn* column : columns) {
+    for (ValueColumn* column : std::as_const(m_columns)) {
         column->endImport();
     }
     return complete;
 }
 
-void RoastLogReader::logLeftOut() const
+void RoastLogReader::tellLeftOut()
 {
+    if (m_namesCut > 0) {
+        fault(m_namesCut == 1 ? tr("a series name is cut to %1 characters")
+                                    .arg(RoastLogBounds::maximumNameCharacters)
+                              : tr("%1 series names are cut to %2 characters")
+                                    .arg(m_namesCut)
+                                    .arg(RoastLogBounds::maximumNameCharacters));
+    }
+    if (m_notesCut > 0) {
+        fault(m_notesCut == 1 ? tr("a note is cut to %1 characters").arg(maximumNoteCharacters)
+                              : tr("%1 notes are cut to %2 characters")
+                                    .arg(m_notesCut)
+                                    .arg(maximumNoteCharacters));
+    }
     if (m_columnsLeftOut > 0) {
-        qWarning("Roast log: %d series beyond the first %d are not read", m_columnsLeftOut,
-                 maximumColumns);
+        fault(tr("%1 series beyond the first %2 are not read")
+                  .arg(m_columnsLeftOut)
+                  .arg(maximumColumns));
     }
     if (m_notesLeftOut > 0) {
-        qWarning("Roast log: %d notes beyond the first %d are not read", m_notesLeftOut,
-                 maximumNotes);
+        fault(
+            tr("%1 notes beyond the first %2 are not read").arg(m_notesLeftOut).arg(maximumNotes));
     }
 }
 
@@ -168,7 +259,11 @@ bool RoastLogReader::readDeclarations(QXmlStreamReader& xml)
 {
     for (;;) {
         xml.readNext();
-        if (xml.hasError() || xml.atEnd()) {
+        if (stopsAtError(xml)) {
+            return false;
+        }
+        if (xml.atEnd()) {
+            fault(tr("it has no roast element, which holds a roast log's data"));
             return false;
         }
         if (xml.name() == QLatin1String("roast")) {
@@ -178,27 +273,47 @@ bool RoastLogReader::readDeclarations(QXmlStreamReader& xml)
             continue;
         }
         if (xml.name() == QLatin1String("controlseries")) {
-            declare(xml.attributes().value(QLatin1String("name")).toString(), true);
+            declare(xml.attributes().value(QLatin1String("name")), true);
         } else if (xml.name() == QLatin1String("tempseries")) {
-            declare(xml.attributes().value(QLatin1String("name")).toString(), false);
+            declare(xml.attributes().value(QLatin1String("name")), false);
         }
     }
 }
 
-void RoastLogReader::declare(const QString& name, bool control)
+void RoastLogReader::declare(QStringView declaredName, bool control)
 {
     if (m_declared >= maximumColumns) {
         ++m_columnsLeftOut;
         return;
     }
     ++m_declared;
+    const QString name = cutTo(declaredName, RoastLogBounds::maximumNameCharacters).toString();
+    if (name.size() < declaredName.size()) {
+        ++m_namesCut;
+    }
     auto* column = new ValueColumn(name);
     column->setParent(m_batch);
     if (control) {
         column->setType(Series_Control);
     }
-    m_series.insert(name, column);
+    m_columns.append(column);
+    m_series[name].columns.append(column);
     m_batch->addColumn(column);
+}
+
+ValueColumn* RoastLogReader::seriesColumn(const QString& name)
+{
+    const auto found = m_series.find(name);
+    if (found == m_series.end()) {
+        return nullptr;
+    }
+    Series& series = found.value();
+    if (series.tuple != m_tuple) {
+        series.tuple = m_tuple;
+        series.seen = 0;
+    }
+    const qsizetype index = qMin<qsizetype>(series.seen++, series.columns.size() - 1);
+    return series.columns.at(index);
 }
 
 bool RoastLogReader::scanTuples(const QXmlStreamReader& xml, QByteArrayView document)
@@ -207,7 +322,7 @@ bool RoastLogReader::scanTuples(const QXmlStreamReader& xml, QByteArrayView docu
     if (start < 0) {
         return false;
     }
-    RoastLogTupleScanner scanner(document.sliced(start), m_series, maximumNotes - m_notesRead);
+    RoastLogTupleScanner scanner(document.sliced(start), m_columns, maximumNotes - m_notesRead);
     if (!scanner.scan()) {
         return false;
     }
@@ -229,6 +344,30 @@ bool RoastLogReader::scanTuples(const QXmlStreamReader& xml, QByteArrayView docu
     return true;
 }
 
+bool RoastLogReader::stopsAtError(const QXmlStreamReader& xml)
+{
+    if (!xml.hasError()) {
+        return false;
+    }
+    if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+        if (!m_cut) {
+            fault(tr("it ends early, at line %1, column %2")
+                      .arg(xml.lineNumber())
+                      .arg(xml.columnNumber()));
+        }
+        return true;
+    }
+    QString error = xml.errorString();
+    if (error.endsWith(QLatin1Char('.'))) {
+        error.chop(1);
+    }
+    fault(tr("its XML is not well-formed at line %1, column %2 (%3)")
+              .arg(xml.lineNumber())
+              .arg(xml.columnNumber())
+              .arg(error));
+    return true;
+}
+
 bool RoastLogReader::readTuples(QXmlStreamReader& xml)
 {
     qint64 current = 0;
@@ -238,42 +377,58 @@ bool RoastLogReader::readTuples(QXmlStreamReader& xml)
             return true;
         }
         xml.readNext();
-        if (xml.hasError()) {
+        if (stopsAtError(xml)) {
             return false;
         }
         if (!xml.isStartElement()) {
             continue;
         }
         const QStringView name = xml.name();
-        if (name == QLatin1String("time")) {
+        if (name == QLatin1String("tuple")) {
+            ++m_tuple;
+        } else if (name == QLatin1String("time")) {
+            const qint64 line = xml.lineNumber();
             const qint64 time = parseTime(xml.readElementText());
-            if (xml.hasError()) {
+            if (stopsAtError(xml)) {
                 return false;
             }
             // Lookups bisect on ascending times, so a time out of the
             // writer's form or order is treated as a fault in the document.
+            if (time < 0) {
+                fault(tr("it has a time at line %1 that is not minutes:seconds.milliseconds "
+                         "within a day")
+                          .arg(line));
+                return false;
+            }
             if (time < current) {
+                fault(tr("its times go back at line %1, from %2 to %3")
+                          .arg(line)
+                          .arg(formatSerializedTime(current), formatSerializedTime(time)));
                 return false;
             }
             current = time;
         } else if (name == QLatin1String("annotation")) {
-            const QString text = xml.readElementText();
-            if (xml.hasError()) {
+            bool cut = false;
+            const QString text = readElementTextCut(xml, maximumNoteCharacters, cut);
+            if (stopsAtError(xml)) {
                 return false;
             }
             if (m_notesRead < maximumNotes) {
                 ++m_notesRead;
+                m_notesCut += cut ? 1 : 0;
                 m_notes->input(Note{current, text});
             } else {
                 ++m_notesLeftOut;
             }
         } else if (name == QLatin1String("temperature") || name == QLatin1String("control")) {
             const QXmlStreamAttributes attributes = xml.attributes();
-            ValueColumn* column =
-                m_series.value(attributes.value(QLatin1String("series")).toString());
+            // Cut as the declared names are, so that they still match.
+            ValueColumn* column = seriesColumn(cutTo(attributes.value(QLatin1String("series")),
+                                                     RoastLogBounds::maximumNameCharacters)
+                                                   .toString());
             if (!column) {
                 xml.skipCurrentElement();
-                if (xml.hasError()) {
+                if (stopsAtError(xml)) {
                     return false;
                 }
                 continue;
@@ -282,7 +437,7 @@ bool RoastLogReader::readTuples(QXmlStreamReader& xml)
                 column->setType(Series_RelativeTemperature);
             }
             const QString text = xml.readElementText();
-            if (xml.hasError()) {
+            if (stopsAtError(xml)) {
                 return false;
             }
             if (!text.isEmpty()) {

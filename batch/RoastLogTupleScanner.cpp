@@ -1,6 +1,8 @@
 #include "batch/RoastLogTupleScanner.h"
 
+#include "batch/RoastLogBounds.h"
 #include "batch/RoastLogReader.h"
+#include "batch/ValueColumn.h"
 
 #include <QStringDecoder>
 #include <QStringList>
@@ -158,14 +160,21 @@ qsizetype RoastLogTupleScanner::tuplesStart(const QXmlStreamReader& xml, QByteAr
 }
 
 RoastLogTupleScanner::RoastLogTupleScanner(QByteArrayView tuples,
-                                           const QHash<QString, ValueColumn*>& series,
-                                           int notesAllowed)
+                                           const QList<ValueColumn*>& columns, int notesAllowed)
     : m_at(tuples.data())
     , m_end(tuples.data() + tuples.size())
     , m_notesAllowed(notesAllowed)
 {
-    for (auto it = series.cbegin(); it != series.cend(); ++it)
-        m_series.append(Series{it.value(), it.key().toUtf8(), {}, false});
+    for (ValueColumn* column : columns) {
+        const QByteArray name = column->name().toUtf8();
+        qsizetype named = 0;
+        while (named < m_names.size() && m_names.at(named).name != name)
+            ++named;
+        if (named == m_names.size())
+            m_names.append(Name{name, {}, 0, -1});
+        m_names[named].series.append(m_series.size());
+        m_series.append(Series{column, name, {}, false, named});
+    }
 }
 
 void RoastLogTupleScanner::skipSpace()
@@ -210,6 +219,8 @@ bool RoastLogTupleScanner::scanTuple()
     skipSpace();
     if (!expect("<time>") || !text(content) || !expect("</time>"))
         return false;
+    ++m_tuple;
+    m_next = 0;
     qint64 time = -1;
     if (isAscii(content) && content.size() <= 32) {
         char16_t units[32];
@@ -248,7 +259,10 @@ bool RoastLogTupleScanner::scanTuple()
 bool RoastLogTupleScanner::scanValue(bool control)
 {
     QByteArrayView name;
-    if (!expect("series=\"") || !attribute(name))
+    // A name that may have to be cut, as the declared ones were, is left to
+    // the general reader.
+    if (!expect("series=\"") || !attribute(name)
+        || name.size() > RoastLogBounds::maximumNameCharacters)
         return false;
     Series* series = seriesNamed(name);
     const bool relative = expect(" relative=\"true\"");
@@ -286,8 +300,9 @@ bool RoastLogTupleScanner::scanNote()
 {
     QByteArrayView ignored;
     QByteArrayView content;
+    // So is a note that may have to be cut.
     if (!expect("series=\"") || !attribute(ignored) || !expect(">") || !text(content)
-        || !expect("</annotation>"))
+        || !expect("</annotation>") || content.size() > RoastLogReader::maximumNoteCharacters)
         return false;
     QString decoded;
     if (!decode(content, decoded))
@@ -402,14 +417,25 @@ bool RoastLogTupleScanner::text(QByteArrayView& content)
 
 RoastLogTupleScanner::Series* RoastLogTupleScanner::seriesNamed(QByteArrayView name)
 {
-    // Tuples name the series in the same order each time.
-    const qsizetype count = m_series.size();
-    for (qsizetype i = 1; i <= count; ++i) {
-        const qsizetype index = (m_lastSeries + i) % count;
-        if (m_series.at(index).name == name) {
-            m_lastSeries = index;
-            return &m_series[index];
+    // Tuples name the series in declaration order, so the name is most
+    // often that of the series after the last one fed.
+    qsizetype named = -1;
+    if (m_next < m_series.size() && m_series.at(m_next).name == name) {
+        named = m_series.at(m_next).named;
+    } else {
+        for (qsizetype i = 0; i < m_names.size() && named < 0; ++i) {
+            if (m_names.at(i).name == name)
+                named = i;
         }
+        if (named < 0)
+            return nullptr;
     }
-    return nullptr;
+    Name& entry = m_names[named];
+    if (entry.tuple != m_tuple) {
+        entry.tuple = m_tuple;
+        entry.seen = 0;
+    }
+    const qsizetype index = entry.series.at(qMin<qsizetype>(entry.seen++, entry.series.size() - 1));
+    m_next = index + 1;
+    return &m_series[index];
 }

@@ -6,7 +6,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -29,9 +28,9 @@ public:
     static qsizetype tuplesStart(const QXmlStreamReader& xml, QByteArrayView document);
 
     // `tuples` runs from just after the roast element's start tag to the
-    // end of the document; `series` are the value columns by name; notes
-    // beyond the first notesAllowed are counted, not kept.
-    RoastLogTupleScanner(QByteArrayView tuples, const QHash<QString, ValueColumn*>& series,
+    // end of the document; `columns` are the value columns in declaration
+    // order; notes beyond the first notesAllowed are counted, not kept.
+    RoastLogTupleScanner(QByteArrayView tuples, const QList<ValueColumn*>& columns,
                          int notesAllowed);
 
     // True when the tuples were read to the end of the document.
@@ -44,6 +43,8 @@ public:
         QByteArray name;
         QList<Measurement> values;
         bool relative = false;
+        // The entry of m_names for the name.
+        qsizetype named = 0;
     };
     QList<Series>& series() { return m_series; }
     QList<Note>& notes() { return m_notes; }
@@ -69,12 +70,28 @@ private:
         return true;
     }
     void skipSpace();
+    // The series a value element of the name feeds, as the general reader
+    // picks it; null for a name not declared.
     Series* seriesNamed(QByteArrayView name);
+
+    // The series that share one name, in declaration order, and how many
+    // elements of the name the current tuple has had.
+    struct Name
+    {
+        QByteArray name;
+        QList<qsizetype> series;
+        int seen = 0;
+        qint64 tuple = -1;
+    };
 
     const char* m_at;
     const char* m_end;
     QList<Series> m_series;
-    qsizetype m_lastSeries = -1;
+    QList<Name> m_names;
+    // The series after the one last fed: in the writer's form, the next
+    // element's.
+    qsizetype m_next = 0;
+    qint64 m_tuple = 0;
     QList<Note> m_notes;
     int m_notesAllowed = 0;
     int m_notesLeftOut = 0;

@@ -4,6 +4,11 @@
 // repaint that follows, at a chosen time into a batch with a 15-minute
 // reference profile loaded. The argument is the minutes of batch recorded
 // before timing starts; each timed tick adds another 250 ms.
+//
+// And the cost of opening, in a shown roasting window, a profile whose one
+// series name (argument 0) or one note (argument 1) is 60 million
+// characters long, as far as the size limit lets it, with the repaint that
+// follows.
 
 #include "acquisition/Channel.h"
 #include "acquisition/Clock.h"
@@ -176,9 +181,48 @@ void BM_RoastingWindowTick(benchmark::State& state)
     }
 }
 
+QByteArray longTextProfile(bool longNote)
+{
+    const QByteArray text(60 * 1000 * 1000, 'x');
+    const QByteArray name = longNote ? QByteArray("Bean") : text;
+    QByteArray tuples;
+    for (int s = 0; s <= 10; ++s) {
+        tuples += "<tuple><time>00:" + QByteArray::number(s).rightJustified(2, '0')
+            + ".000</time><temperature series=\"" + (longNote ? name : QByteArray("x")) + "\">"
+            + QByteArray::number(300 + s) + "</temperature>"
+            + (s == 5 && longNote ? "<annotation series=\"Note\">" + text + "</annotation>"
+                                  : QByteArray())
+            + "</tuple>";
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE roastlog3.0>\n<roastlog>"
+           "<tempseries name=\""
+        + name + "\"/><noteseries name=\"Note\"/><roast>" + tuples + "</roast></roastlog>\n";
+}
+
+void BM_OpenProfileWithLongText(benchmark::State& state)
+{
+    const QByteArray profile = longTextProfile(state.range(0) == 1);
+    auto* roaster = new Roaster(roasterKey);
+    auto* window = new RoastingWindow(roaster);
+    roaster->findChild<QTimer*>(QStringLiteral("measurementTimer"))->stop();
+    window->resize(1600, 1000);
+    window->show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.setData(profile);
+        buffer.open(QIODevice::ReadOnly);
+        roaster->loadBatch(&buffer, QStringLiteral("long.xml"));
+        QApplication::processEvents();
+    }
+    // The window is the roaster's one user and takes it along.
+    delete window;
+}
+
 } // namespace
 
 BENCHMARK(BM_RoastingWindowTick)->Arg(1)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProfileWithLongText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,7 @@
 // Writing and reading the roast log of a 60-minute profile with 8 value
 // columns recorded every 250 ms and a handful of notes, and searching it;
-// and reading each of the hostile roast logs whose time and memory the tests
+// reading it with its four rates all under the one default name; and
+// reading each of the hostile roast logs whose time and memory the tests
 // bound, each a few megabytes.
 
 #include "batch/Batch.h"
@@ -23,10 +24,14 @@ const int valueColumns = 8;
 
 struct Profile
 {
-    Profile()
+    // Every other column is a rate; with sharedRateNames every rate keeps
+    // the default name "Rate", as the rates of channels nobody renamed do.
+    explicit Profile(bool sharedRateNames = false)
     {
         for (int c = 0; c < valueColumns; ++c) {
-            auto column = std::make_unique<ValueColumn>(QStringLiteral("Series %1").arg(c));
+            const QString name = sharedRateNames && c % 2 ? QStringLiteral("Rate")
+                                                          : QStringLiteral("Series %1").arg(c);
+            auto column = std::make_unique<ValueColumn>(name);
             column->setType(c % 2 ? Series_RelativeTemperature : Series_Temperature);
             batch.addColumn(column.get());
             columns.push_back(std::move(column));
@@ -79,6 +84,11 @@ void BM_LoadProfile(benchmark::State& state)
 {
     BM_LoadDocument(state, Profile().batch.serialize());
 }
+
+void BM_LoadProfileWithSharedRateNames(benchmark::State& state)
+{
+    BM_LoadDocument(state, Profile(true).batch.serialize());
+}
 }
 
 // The rising-threshold search through a profile that never reaches the
@@ -94,6 +104,7 @@ void BM_FindRisingThresholdNeverReached(benchmark::State& state)
 
 BENCHMARK(BM_SerializeProfile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadProfile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadProfileWithSharedRateNames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindRisingThresholdNeverReached)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {

@@ -62,11 +62,11 @@ void load(Batch& batch, const QByteArray& bytes)
     batch.loadBatch(&buffer);
 }
 
-// Where the reader hands the tuples to the scanner, as the reader finds
-// it; -1 where it keeps them to the general reader.
-qsizetype scannedTuplesStart(const QByteArray& document)
+// Where the reader hands the tuples of what it is given of the document
+// (kept) to the scanner, as the reader finds it; -1 where it keeps them to
+// the general reader.
+qsizetype scannedTuplesStart(const QByteArray& kept)
 {
-    const QByteArray kept = document.first(RoastLogBounds::check(document).length);
     QXmlStreamReader xml(kept);
     while (xml.readNext() != QXmlStreamReader::DTD) {
         if (xml.hasError() || xml.atEnd()) {
@@ -120,11 +120,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     load(batch, document);
     search(batch);
     // Tuples the scanner read must read alike through the general reader,
-    // which a comment where they start leaves them to.
-    const qsizetype start = scannedTuplesStart(document);
+    // which a comment where they start leaves them to. What the reader is
+    // given of a document reads as the document does.
+    const QByteArray kept = RoastLogBounds::kept(document, RoastLogBounds::check(document));
+    const qsizetype start = scannedTuplesStart(kept);
     if (start >= 0) {
         Batch general;
-        load(general, QByteArray(document).insert(start, "<!---->"));
+        load(general, QByteArray(kept).insert(start, "<!---->"));
         if (contents(general) != contents(batch)) {
             __builtin_trap();
         }

@@ -28,6 +28,9 @@ BatchDetailsReport::BatchDetailsReport(const QUrl& link)
     addControl(m_loadButton);
     m_status->setObjectName(QStringLiteral("profileStatus"));
     m_status->setTextFormat(Qt::PlainText);
+    // A long message wraps within the window instead of widening it.
+    m_status->setWordWrap(true);
+    m_status->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     addControl(m_status);
 
     // Until a profile has arrived there is nothing to save or load: an
@@ -77,7 +80,9 @@ void BatchDetailsReport::loadAsRoastingPlan()
             buffer.open(QIODevice::ReadWrite);
             buffer.write(m_request->fileData());
             buffer.seek(0);
-            window->getMachine()->loadBatch(&buffer, m_request->fileName());
+            const RoastLogOutcome outcome =
+                window->getMachine()->loadBatch(&buffer, m_request->fileName());
+            m_status->setText(outcome.message(m_request->fileName()));
             return;
         }
     }

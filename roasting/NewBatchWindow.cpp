@@ -286,8 +286,14 @@ void NewBatchWindow::profileReceived(const RequestResult& result)
     QByteArray document = result.tables.at(0).value(0, 0).toByteArray();
     QBuffer buffer(&document);
     buffer.open(QIODevice::ReadOnly);
-    m_roaster->loadBatch(&buffer, result.tables.at(0).value(0, 1).toString());
+    const QString title = result.tables.at(0).value(0, 1).toString();
+    const RoastLogOutcome outcome = m_roaster->loadBatch(&buffer, title);
     registerWithRoaster();
+    // Before what registering says, which the operator needs as well.
+    const QString told = outcome.message(title);
+    if (!told.isEmpty()) {
+        showMessage(told + QLatin1Char(' ') + m_message->text());
+    }
 }
 
 void NewBatchWindow::noProfile()

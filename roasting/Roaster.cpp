@@ -462,9 +462,9 @@ void Roaster::deliverBatch(NewBatchWindow* window, const EndedBatch& batch)
     }
 }
 
-void Roaster::loadBatch(QIODevice* d, QString title)
+RoastLogOutcome Roaster::loadBatch(QIODevice* d, QString title)
 {
-    m_referenceBatch->loadBatch(d);
+    const RoastLogOutcome outcome = m_referenceBatch->loadBatch(d);
     if (title != m_windowTitle) {
         m_windowTitle = title;
         emit windowTitleChanged(title);
@@ -486,6 +486,7 @@ void Roaster::loadBatch(QIODevice* d, QString title)
         m_translator->setTranslation(0);
     }
     emit raiseRequest();
+    return outcome;
 }
 
 void Roaster::clearAll()

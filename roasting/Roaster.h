@@ -2,6 +2,7 @@
 #define ROASTER_H
 
 #include "batch/Note.h"
+#include "batch/RoastLogOutcome.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -104,7 +105,9 @@ public slots:
     void endBatch();
     void batchStarted();
     void batchEnded();
-    void loadBatch(QIODevice* d = nullptr, QString title = QString());
+    // Makes the roast log read from d the reference and tells how much of
+    // it was read, for the window that asked to say so.
+    RoastLogOutcome loadBatch(QIODevice* d = nullptr, QString title = QString());
     void clearAll();
     void setLiveTranslation(qlonglong t);
     void translateImmediately();

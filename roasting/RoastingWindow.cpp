@@ -302,8 +302,16 @@ void RoastingWindow::openFile()
         reportFileFailure(tr("\"%1\" could not be opened: %2").arg(title, file.errorString()));
         return;
     }
-    m_roaster->loadBatch(&file, title);
+    const RoastLogOutcome outcome = m_roaster->loadBatch(&file, title);
     file.close();
+    // The reader has logged why; the window says so beside the profile it
+    // now shows, and a profile read whole clears what was said of another.
+    const QString told = outcome.message(title);
+    if (told.isEmpty()) {
+        statusBar()->clearMessage();
+    } else {
+        statusBar()->showMessage(told, MessageMilliseconds);
+    }
 }
 
 void RoastingWindow::saveFile()

@@ -1,5 +1,6 @@
 #include "batch/Batch.h"
 #include "batch/NoteColumn.h"
+#include "batch/RoastLogBounds.h"
 #include "batch/RoastLogReader.h"
 #include "batch/ValueColumn.h"
 #include "fuzz/GeneratedInput.h"
@@ -74,12 +75,12 @@ const char exampleDocument[] =
     "    </roast>\n"
     "</roastlog>\n";
 
-void load(Batch& batch, const QByteArray& document)
+RoastLogOutcome load(Batch& batch, const QByteArray& document)
 {
     QBuffer buffer;
     buffer.setData(document);
     buffer.open(QIODevice::ReadOnly);
-    batch.loadBatch(&buffer);
+    return batch.loadBatch(&buffer);
 }
 
 // The whole content of a batch in one line: each column as
@@ -138,13 +139,18 @@ private slots:
     void writes();
     void roundTrips_data();
     void roundTrips();
+    void ratesOfOneNameReadBackApart();
     void olderFormatRoundTrip();
     void olderFormatLayouts_data();
     void olderFormatLayouts();
     void truncatedDocumentsKeepWhatCameBefore();
+    void damagedBytesKeepWhatCameBefore_data();
+    void damagedBytesKeepWhatCameBefore();
     void nonFiniteValuesAreWrittenEmpty();
     void loadingKeepsRemovedColumnsAlive();
     void limitsHostileDocuments();
+    void namesAndNotesAreCut_data();
+    void namesAndNotesAreCut();
     void fuzzSeedsLoadTheirColumns_data();
     void fuzzSeedsLoadTheirColumns();
     void valueTexts_data();
@@ -205,113 +211,184 @@ void RoastLogTest::reads_data()
     QTest::addColumn<QByteArray>("document");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("complete");
+    // What a window says of the document as "p.xml"; empty when it is read
+    // whole.
+    QTest::addColumn<QString>("told");
 
     const QByteArray btDeclared = "<tempseries name=\"BT\"/>";
 
-    QTest::newRow("older format")
-        << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE roastlog><roastlog><roast>"
-                      "<tuple><time>00:00.000</time><temperature>300</temperature></tuple>"
-                      "<tuple><time>00:01.000</time><temperature>305.5</temperature>"
-                      "<annotation>Charge</annotation></tuple>"
-                      "<tuple><time>00:02.000</time><temperature series=\"BT\">1</temperature>"
-                      "</tuple></roast></roastlog>")
-        << QStringLiteral("Bean:1[0=300,1000=305.5];Note:4[1000=Charge,2000=End]") << true;
+    QTest::newRow("older format") << QByteArray(
+        "<?xml version=\"1.0\"?><!DOCTYPE roastlog><roastlog><roast>"
+        "<tuple><time>00:00.000</time><temperature>300</temperature></tuple>"
+        "<tuple><time>00:01.000</time><temperature>305.5</temperature>"
+        "<annotation>Charge</annotation></tuple>"
+        "<tuple><time>00:02.000</time><temperature series=\"BT\">1</temperature>"
+        "</tuple></roast></roastlog>")
+                                  << QStringLiteral(
+                                         "Bean:1[0=300,1000=305.5];Note:4[1000=Charge,2000=End]")
+                                  << true << QString();
     QTest::newRow("control series and relative control")
         << current("<controlseries name=\"Gas\"/><controlseries name=\"Fan\"/>",
                    tuple("00:00.000",
                          "<control series=\"Gas\">40</control>"
                          "<control series=\"Fan\" relative=\"no\">2</control>"))
-        << QStringLiteral("Gas:3[0=40];Fan:2[0=2];Note:4[0=End]") << true;
-    QTest::newRow("duplicate names feed the last")
+        << QStringLiteral("Gas:3[0=40];Fan:2[0=2];Note:4[0=End]") << true << QString();
+    // The n-th element of a name in a tuple feeds the n-th column of that
+    // name, any further ones the last.
+    const QByteArray rate = "<tempseries name=\"Rate\"/>";
+    const auto rateValue = [](const QByteArray& value) {
+        return "<temperature series=\"Rate\" relative=\"true\">" + value + "</temperature>";
+    };
+    QTest::newRow("series of one name feed their columns in turn")
+        << current(btDeclared + rate + "<tempseries name=\"ET\"/>" + rate,
+                   tuple("00:00.000",
+                         bt("300") + rateValue("5") + "<temperature series=\"ET\">400</temperature>"
+                             + rateValue("-2"))
+                       + tuple("00:01.000", bt("301") + rateValue("6") + rateValue("-3")))
+        << QStringLiteral("BT:1[0=300,1000=301];Rate:2[0=5,1000=6];ET:1[0=400];"
+                          "Rate:2[0=-2,1000=-3];Note:4[1000=End]")
+        << true << QString();
+    QTest::newRow("fewer elements than columns of a name feed the first")
         << current(btDeclared + btDeclared, tuple("00:00.000", bt("300")))
-        << QStringLiteral("BT:1[];BT:1[0=300];Note:4[0=End]") << true;
+        << QStringLiteral("BT:1[0=300];BT:1[];Note:4[0=End]") << true << QString();
+    QTest::newRow("more elements than columns of a name feed the last")
+        << current(btDeclared + btDeclared,
+                   tuple("00:00.000", bt("300") + bt("301") + bt("302"))
+                       + tuple("00:01.000", bt("303")))
+        << QStringLiteral("BT:1[0=300,1000=303];BT:1[0=301,0=302];Note:4[1000=End]") << true
+        << QString();
+    QTest::newRow("a unique name takes every element of a tuple")
+        << current(btDeclared, tuple("00:00.000", bt("300") + bt("301")))
+        << QStringLiteral("BT:1[0=300,0=301];Note:4[0=End]") << true << QString();
     QTest::newRow("long minutes")
         << current(btDeclared, tuple("75:00.000", bt("400")) + tuple("100:00.250", bt("401")))
-        << QStringLiteral("BT:1[4500000=400,6000250=401];Note:4[6000250=End]") << true;
+        << QStringLiteral("BT:1[4500000=400,6000250=401];Note:4[6000250=End]") << true << QString();
     QTest::newRow("values before any time")
         << current(btDeclared,
                    "<tuple>" + bt("300") + "<time>00:01.000</time>" + bt("301") + "</tuple>")
-        << QStringLiteral("BT:1[0=300,1000=301];Note:4[1000=End]") << true;
+        << QStringLiteral("BT:1[0=300,1000=301];Note:4[1000=End]") << true << QString();
     QTest::newRow("not a number reads as 0, empty adds nothing")
         << current(btDeclared,
                    tuple("00:00.000", bt("hot")) + tuple("00:01.000", bt(""))
                        + tuple("00:02.000", bt(" 12.5 ")))
-        << QStringLiteral("BT:1[0=0,2000=12.5];Note:4[2000=End]") << true;
+        << QStringLiteral("BT:1[0=0,2000=12.5];Note:4[2000=End]") << true << QString();
     QTest::newRow("non-finite numbers read as 0")
         << current(btDeclared,
                    tuple("00:00.000", bt("1e999")) + tuple("00:01.000", bt("nan"))
                        + tuple("00:02.000", bt("-inf")))
-        << QStringLiteral("BT:1[0=0,1000=0,2000=0];Note:4[2000=End]") << true;
-    QTest::newRow("undeclared series skipped") << current(
-        btDeclared, tuple("00:00.000", "<temperature series=\"ET\">1<b/></temperature>" + bt("2")))
-                                               << QStringLiteral("BT:1[0=2];Note:4[0=End]") << true;
+        << QStringLiteral("BT:1[0=0,1000=0,2000=0];Note:4[2000=End]") << true << QString();
+    QTest::newRow("undeclared series skipped")
+        << current(btDeclared,
+                   tuple("00:00.000", "<temperature series=\"ET\">1<b/></temperature>" + bt("2")))
+        << QStringLiteral("BT:1[0=2];Note:4[0=End]") << true << QString();
     QTest::newRow("annotation series ignored")
         << current(btDeclared,
                    tuple("00:00.500", "<annotation series=\"Other\">Fan</annotation>")
                        + tuple("00:01.000", bt("1")))
-        << QStringLiteral("BT:1[1000=1];Note:4[500=Fan,1000=End]") << true;
+        << QStringLiteral("BT:1[1000=1];Note:4[500=Fan,1000=End]") << true << QString();
     QTest::newRow("End replaces a last note at the same time")
         << current(btDeclared, tuple("00:01.000", bt("1") + "<annotation>Drop</annotation>"))
-        << QStringLiteral("BT:1[1000=1];Note:4[1000=End]") << true;
+        << QStringLiteral("BT:1[1000=1];Note:4[1000=End]") << true << QString();
     QTest::newRow("End already there")
         << current(btDeclared, tuple("00:01.000", bt("1") + "<annotation>End</annotation>"))
-        << QStringLiteral("BT:1[1000=1];Note:4[1000=End]") << true;
+        << QStringLiteral("BT:1[1000=1];Note:4[1000=End]") << true << QString();
     QTest::newRow("other elements are scanned")
         << current(btDeclared,
                    "<extra>" + tuple("00:03.000", "<wrap>" + bt("7") + "</wrap>") + "</extra>")
-        << QStringLiteral("BT:1[3000=7];Note:4[3000=End]") << true;
+        << QStringLiteral("BT:1[3000=7];Note:4[3000=End]") << true << QString();
     // The root's name is not checked: declarations and tuples count wherever
     // they stand.
-    QTest::newRow("other root element") << QByteArray(
-        "<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0><html><body><tempseries name=\"BT\"/>"
-        "<roast><tuple><time>00:00.000</time>"
-        + bt("300") + "</tuple></roast></body></html>")
-                                        << QStringLiteral("BT:1[0=300];Note:4[0=End]") << true;
+    QTest::newRow("other root element")
+        << QByteArray(
+               "<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0><html><body><tempseries name=\"BT\"/>"
+               "<roast><tuple><time>00:00.000</time>"
+               + bt("300") + "</tuple></roast></body></html>")
+        << QStringLiteral("BT:1[0=300];Note:4[0=End]") << true << QString();
     QTest::newRow("other document type")
         << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE html><html><tempseries name=\"BT\"/>"
                       "<roast><tuple><time>00:01.000</time>"
                       + bt("300") + "</tuple></roast></html>")
-        << QStringLiteral("BT:1[1000=300];Note:4[1000=End]") << true;
+        << QStringLiteral("BT:1[1000=300];Note:4[1000=End]") << true << QString();
     QTest::newRow("internal entity expanded")
         << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0 [<!ENTITY c \"Charge\">]>"
                       "<roastlog><tempseries name=\"BT\"/><roast><tuple><time>00:00.500</time>"
                       "<annotation>&c;</annotation></tuple><tuple><time>00:01.000</time></tuple>"
                       "</roast></roastlog>")
-        << QStringLiteral("BT:1[];Note:4[500=Charge,1000=End]") << true;
+        << QStringLiteral("BT:1[];Note:4[500=Charge,1000=End]") << true << QString();
 
     // Faults: what was read before stays, without the closing "End" note.
     QTest::newRow("no document type")
-        << QByteArray("<roastlog><roast/></roastlog>") << QString() << false;
-    QTest::newRow("not XML") << QByteArray("BT,300\n") << QString() << false;
-    QTest::newRow("empty") << QByteArray() << QString() << false;
-    QTest::newRow("error before roast") << QByteArray(
-        "<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0><roastlog><tempseries name=\"BT\"/><tempseries")
-                                        << QStringLiteral("BT:1[]") << false;
-    QTest::newRow("no roast element") << QByteArray(
-        "<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0><roastlog><tempseries name=\"BT\"/></roastlog>")
-                                      << QStringLiteral("BT:1[]") << false;
+        << QByteArray("<roastlog><roast/></roastlog>") << QString() << false
+        << QStringLiteral(
+               "\"p.xml\" was not loaded: it has no document type declaration, as a roast log "
+               "has.");
+    QTest::newRow("not XML")
+        << QByteArray("BT,300\n") << QString() << false
+        << QStringLiteral(
+               "\"p.xml\" was not loaded: its XML is not well-formed at line 1, column 1 (Start "
+               "tag expected).");
+    QTest::newRow("empty") << QByteArray() << QString() << false
+                           << QStringLiteral("\"p.xml\" was not loaded: it is empty.");
+    QTest::newRow("error before roast")
+        << QByteArray(
+               "<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0><roastlog><tempseries name=\"BT\"/><tempseries")
+        << QStringLiteral("BT:1[]") << false
+        << QStringLiteral("\"p.xml\" was not loaded: it ends early, at line 1, column 87.");
+    QTest::newRow("no roast element")
+        << QByteArray(
+               "<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0><roastlog><tempseries name=\"BT\"/></roastlog>")
+        << QStringLiteral("BT:1[]") << false
+        << QStringLiteral(
+               "\"p.xml\" was not loaded: it has no roast element, which holds a roast log's "
+               "data.");
     QTest::newRow("truncated in a tuple")
         << current(btDeclared, tuple("00:00.000", bt("300")) + tuple("00:01.000", bt("310")))
                .left(200)
-        << QStringLiteral("BT:1[0=300];Note:4[]") << false;
+        << QStringLiteral("BT:1[0=300];Note:4[]") << false
+        << QStringLiteral("\"p.xml\" was read only in part: it ends early, at line 3, column 138.");
     QTest::newRow("markup in a value")
         << current(btDeclared, tuple("00:00.000", bt("300")) + tuple("00:01.000", bt("3<x/>1")))
-        << QStringLiteral("BT:1[0=300];Note:4[]") << false;
+        << QStringLiteral("BT:1[0=300];Note:4[]") << false
+        << QStringLiteral(
+               "\"p.xml\" was read only in part: its XML is not well-formed at line 3, column "
+               "178 (Expected character data).");
     QTest::newRow("time out of form")
         << current(btDeclared, tuple("00:00.000", bt("300")) + tuple("1:2:3", bt("310")))
-        << QStringLiteral("BT:1[0=300];Note:4[]") << false;
+        << QStringLiteral("BT:1[0=300];Note:4[]") << false
+        << QStringLiteral("\"p.xml\" was read only in part: it has a time at line 3 that is not "
+                          "minutes:seconds.milliseconds within a day.");
     QTest::newRow("time going back")
         << current(btDeclared, tuple("00:02.000", bt("300")) + tuple("00:01.000", bt("310")))
-        << QStringLiteral("BT:1[2000=300];Note:4[]") << false;
+        << QStringLiteral("BT:1[2000=300];Note:4[]") << false
+        << QStringLiteral(
+               "\"p.xml\" was read only in part: its times go back at line 3, from 00:02.000 to "
+               "00:01.000.");
     QTest::newRow("time beyond a day")
         << current(btDeclared, tuple("00:00.000", bt("300")) + tuple("999999999:00.000", bt("310")))
-        << QStringLiteral("BT:1[0=300];Note:4[]") << false;
+        << QStringLiteral("BT:1[0=300];Note:4[]") << false
+        << QStringLiteral("\"p.xml\" was read only in part: it has a time at line 3 that is not "
+                          "minutes:seconds.milliseconds within a day.");
+    QTest::newRow("encoding that is not read")
+        << QByteArray(current(btDeclared, tuple("00:00.000", bt("300"))))
+               .replace("UTF-8", "windows-1252")
+        << QString() << false
+        << QStringLiteral("\"p.xml\" was not loaded: it begins with text in an encoding other "
+                          "than UTF-8.");
+    const QByteArray latin1 = "<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0><roastlog>"
+                              "<tempseries name=\"BT\"/><roast>"
+        + tuple("00:00.000", bt("300")) + tuple("00:01.000", "<annotation>Caf\xe9</annotation>")
+        + tuple("00:02.000", bt("310")) + "</roast></roastlog>";
+    QTest::newRow("Latin-1 letter without a declared encoding")
+        << latin1 << QStringLiteral("BT:1[0=300];Note:4[]") << false
+        << QStringLiteral("\"p.xml\" was read only in part: it is read only as far as byte %1, "
+                          "where text that is not UTF-8 begins.")
+               .arg(latin1.indexOf('\xe9'));
     QTest::newRow("external entity not expanded") << QByteArray(
         "<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0 [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>"
         "<roastlog><tempseries name=\"BT\"/><roast><tuple><time>00:00.000</time>"
         "<annotation>a&x;b</annotation></tuple><tuple><time>00:01.000</time></tuple>"
         "</roast></roastlog>") << QStringLiteral("BT:1[];Note:4[0=ab,1000=End]")
-                                                  << true;
+                                                  << true << QString();
     QTest::newRow("entity expansion bomb")
         << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE roastlog3.0 ["
                       "<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">"
@@ -321,7 +398,10 @@ void RoastLogTest::reads_data()
                       "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">]>"
                       "<roastlog><tempseries name=\"BT\"/><roast><tuple><time>00:00.000</time>"
                       "<annotation>&e;&e;&e;&e;</annotation></tuple></roast></roastlog>")
-        << QStringLiteral("BT:1[];Note:4[]") << false;
+        << QStringLiteral("BT:1[];Note:4[]") << false
+        << QStringLiteral(
+               "\"p.xml\" was read only in part: its XML is not well-formed at line 1, column "
+               "432 (Entity expands to more characters than the entity expansion limit).");
 }
 
 void RoastLogTest::reads()
@@ -329,15 +409,25 @@ void RoastLogTest::reads()
     QFETCH(QByteArray, document);
     QFETCH(QString, expected);
     QFETCH(bool, complete);
+    QFETCH(QString, told);
 
     Batch batch;
     QSignalSpy loaded(&batch, &Batch::batchLoaded);
     QSignalSpy cleared(&batch, &Batch::cleared);
-    load(batch, document);
+    MessageCapture log;
+    const RoastLogOutcome outcome = load(batch, document);
     QCOMPARE(summary(batch), expected);
     // The clearing at the start emits one of each; a complete read one more.
     QCOMPARE(cleared.size(), 1);
     QCOMPARE(loaded.size(), complete ? 2 : 1);
+    QCOMPARE(outcome.message(QStringLiteral("p.xml")), told);
+    QCOMPARE(outcome.extent() == RoastLogOutcome::Extent::Whole, told.isEmpty());
+    // Every reason is logged, and nothing else.
+    QStringList logged;
+    for (const QString& reason : outcome.reasons()) {
+        logged.append(QStringLiteral("Roast log: ") + reason);
+    }
+    QCOMPARE(log.messages(), logged);
 }
 
 void RoastLogTest::writes_data()
@@ -476,6 +566,43 @@ void RoastLogTest::roundTrips()
     QCOMPARE(loaded.serialize(), document);
 }
 
+// Two channels whose rates keep the default name, as the roaster records
+// them: each rate reads back into its own column.
+void RoastLogTest::ratesOfOneNameReadBackApart()
+{
+    Batch batch;
+    ValueColumn bean(QStringLiteral("Bean"));
+    ValueColumn beanRate(QStringLiteral("Rate"));
+    ValueColumn air(QStringLiteral("Air"));
+    ValueColumn airRate(QStringLiteral("Rate"));
+    NoteColumn notes(QStringLiteral("Note"));
+    for (BatchColumn* c :
+         std::initializer_list<BatchColumn*>{&bean, &beanRate, &air, &airRate, &notes}) {
+        batch.addColumn(c);
+    }
+    beanRate.setType(Series_RelativeTemperature);
+    airRate.setType(Series_RelativeTemperature);
+    for (qint64 t = 0; t <= 5000; t += 500) {
+        bean.input(Measurement{t, 300.0 + double(t) / 100.0});
+        beanRate.input(Measurement{t, 18.0 - double(t) / 1000.0});
+        air.input(Measurement{t, 450.0});
+        airRate.input(Measurement{t, -4.0 + double(t) / 250.0});
+    }
+    notes.input(Note{2500, QStringLiteral("Charge")});
+
+    Batch loaded;
+    load(loaded, batch.serialize());
+    QCOMPARE(loaded.columns(), 5);
+    for (int index = 0; index < 4; ++index) {
+        QCOMPARE(loaded.columnName(index), batch.columnName(index));
+        QCOMPARE(loaded.columnType(index), batch.columnType(index));
+        for (qint64 t = 0; t <= 5000; t += 1000) {
+            QCOMPARE(loaded.untranslatedValue(t, index), batch.untranslatedValue(t, index));
+        }
+    }
+    QCOMPARE(loaded.untranslatedValue(2500, 3).toDouble(), 6.0);
+}
+
 void RoastLogTest::olderFormatRoundTrip()
 {
     const QByteArray older = "<?xml version=\"1.0\"?><!DOCTYPE roastlog><roastlog><roast>"
@@ -610,6 +737,66 @@ void RoastLogTest::truncatedDocumentsKeepWhatCameBefore()
     QVERIFY(complete.endsWith(QStringLiteral("2500=Charge <now>,6000=End]")));
 }
 
+void RoastLogTest::damagedBytesKeepWhatCameBefore_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<QString>("told");
+
+    // A good ten-minute profile of 601 tuples, its last note at the end.
+    Batch batch;
+    ValueColumn beans(QStringLiteral("BT"));
+    NoteColumn notes(QStringLiteral("Note"));
+    batch.addColumn(&beans);
+    batch.addColumn(&notes);
+    for (qint64 t = 0; t <= 600000; t += 500) {
+        beans.input(Measurement{t, 200.0 + double(t) / 3000.0});
+    }
+    notes.input(Note{600000, QStringLiteral("Drop")});
+    const QByteArray whole = batch.serialize();
+    QVERIFY(whole.endsWith("</roastlog>\n"));
+    const qsizetype drop = whole.indexOf("Drop");
+
+    QTest::newRow("a stray byte after the end")
+        << whole + '\xff' << QStringLiteral("BT:1:601;Note:4:1") << true
+        << QStringLiteral("\"p.xml\" was read only in part: it is read only as far as byte %1, "
+                          "where text that is not UTF-8 begins.")
+               .arg(whole.size());
+    QTest::newRow("a Latin-1 letter in the last note")
+        << QByteArray(whole).replace("Drop", "Dr\xf4p") << QStringLiteral("BT:1:601;Note:4:0")
+        << false
+        << QStringLiteral("\"p.xml\" was read only in part: it is read only as far as byte %1, "
+                          "where text that is not UTF-8 begins.")
+               .arg(drop + 2);
+    QTest::newRow("a character cut short at the end")
+        << whole + "\xe2\x82" << QStringLiteral("BT:1:601;Note:4:1") << true
+        << QStringLiteral("\"p.xml\" was read only in part: it is read only as far as byte %1, "
+                          "where text that is not UTF-8 begins.")
+               .arg(whole.size());
+}
+
+// One bad byte loses only what follows it: the rest of the profile reads as
+// it would without it.
+void RoastLogTest::damagedBytesKeepWhatCameBefore()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, shape);
+    QFETCH(bool, complete);
+    QFETCH(QString, told);
+
+    Batch batch;
+    QSignalSpy loaded(&batch, &Batch::batchLoaded);
+    const RoastLogOutcome outcome = load(batch, document);
+    QCOMPARE(batchShape(batch), shape);
+    QCOMPARE(loaded.size(), complete ? 2 : 1);
+    QCOMPARE(outcome.message(QStringLiteral("p.xml")), told);
+    auto* beans = qobject_cast<ValueColumn*>(batch.getColumn(0));
+    QVERIFY(beans);
+    QCOMPARE(beans->measurements().constLast().time, qint64(600000));
+    QCOMPARE(beans->measurements().constLast().value, 400.0);
+}
+
 void RoastLogTest::nonFiniteValuesAreWrittenEmpty()
 {
     Batch batch;
@@ -657,7 +844,8 @@ void RoastLogTest::limitsHostileDocuments()
     }
     Batch batch;
     MessageCapture log;
-    load(batch, current(declarations, tuple("00:00.000", values) + tuples));
+    const RoastLogOutcome outcome =
+        load(batch, current(declarations, tuple("00:00.000", values) + tuples));
     QCOMPARE(batch.columns(), RoastLogReader::maximumColumns + 1);
     // The last note read gives way to the closing "End" at its time.
     QCOMPARE(batch.getColumn(RoastLogReader::maximumColumns)->notes().size(),
@@ -666,11 +854,123 @@ void RoastLogTest::limitsHostileDocuments()
         log.messages(),
         (QStringList{QStringLiteral("Roast log: 50 series beyond the first 128 are not read"),
                      QStringLiteral("Roast log: 20 notes beyond the first 100000 are not read")}));
+    QCOMPARE(outcome.message(QStringLiteral("many.xml")),
+             QStringLiteral("\"many.xml\" was read only in part: 50 series beyond the first 128 "
+                            "are not read; 20 notes beyond the first 100000 are not read."));
+
+    // A document larger than any roast is not read at all.
+    log.clear();
+    const RoastLogOutcome large =
+        load(batch, QByteArray(RoastLogReader::maximumDocumentBytes + 1, ' '));
+    QCOMPARE(batch.columns(), 0);
+    QCOMPARE(large.message(QStringLiteral("large.xml")),
+             QStringLiteral("\"large.xml\" was not loaded: it is larger than the 64 MB a profile "
+                            "may take."));
+    QCOMPARE(
+        log.messages(),
+        QStringList{QStringLiteral("Roast log: it is larger than the 64 MB a profile may take")});
 
     // Within the limits nothing is logged.
     log.clear();
-    load(batch, QByteArray(exampleDocument));
+    const RoastLogOutcome whole = load(batch, QByteArray(exampleDocument));
     QCOMPARE(log.messages(), QStringList());
+    QCOMPARE(whole.extent(), RoastLogOutcome::Extent::Whole);
+    QCOMPARE(whole.message(QStringLiteral("example.xml")), QString());
+}
+
+void RoastLogTest::namesAndNotesAreCut_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("notes");
+    QTest::addColumn<QString>("told");
+
+    const int nameBound = RoastLogBounds::maximumNameCharacters;
+    const int noteBound = RoastLogReader::maximumNoteCharacters;
+    // A series of that name (as written in markup) with a value in each of
+    // three tuples, and the notes in the first two (the third takes "End").
+    const auto profile = [](const QByteArray& name, const QList<QByteArray>& notes,
+                            const QByteArray& encoding = "UTF-8") {
+        QByteArray tuples;
+        for (int i = 0; i < 3; ++i) {
+            tuples += tuple("00:0" + QByteArray::number(i) + ".000",
+                            "<temperature series=\"" + name + "\">30" + QByteArray::number(i)
+                                + "</temperature>"
+                                + (i < notes.size() ? "<annotation>" + notes.at(i) + "</annotation>"
+                                                    : QByteArray()));
+        }
+        return current("<tempseries name=\"" + name + "\"/>", tuples).replace("UTF-8", encoding);
+    };
+    const QString nameCut =
+        QStringLiteral("\"p.xml\" was read only in part: a series name is cut to 256 characters.");
+    const QString noteCut =
+        QStringLiteral("\"p.xml\" was read only in part: a note is cut to 1000 characters.");
+
+    QTest::newRow("name at the bound")
+        << profile(QByteArray(nameBound, 'n'), {}) << QString(nameBound, QLatin1Char('n'))
+        << QStringList() << QString();
+    QTest::newRow("name one longer")
+        << profile(QByteArray(nameBound + 1, 'n'), {}) << QString(nameBound, QLatin1Char('n'))
+        << QStringList() << nameCut;
+    QTest::newRow("name far longer")
+        << profile(QByteArray(1000000, 'n'), {}) << QString(nameBound, QLatin1Char('n'))
+        << QStringList() << nameCut;
+    QTest::newRow("name of references")
+        << profile(QByteArray("&amp;").repeated(nameBound + 50), {})
+        << QString(nameBound, QLatin1Char('&')) << QStringList() << nameCut;
+    QTest::newRow("name of two-byte letters")
+        << profile(QByteArray("\xc3\xa9").repeated(nameBound * 2), {})
+        << QString(nameBound, QChar(0xe9)) << QStringList() << nameCut;
+    QTest::newRow("name in Latin-1") << profile(QByteArray(nameBound * 2, '\xf6'), {}, "ISO-8859-1")
+                                     << QString(nameBound, QChar(0xf6)) << QStringList() << nameCut;
+    QTest::newRow("name cut before a character of two units")
+        << profile(QByteArray(nameBound - 1, 'n') + QByteArray("\xf0\x9f\x98\x80").repeated(100),
+                   {})
+        << QString(nameBound - 1, QLatin1Char('n')) << QStringList() << nameCut;
+    QTest::newRow("note at the bound")
+        << profile("BT", {QByteArray(noteBound, 'a')}) << QStringLiteral("BT")
+        << QStringList{QString(noteBound, QLatin1Char('a'))} << QString();
+    QTest::newRow("note one longer")
+        << profile("BT", {QByteArray(noteBound + 1, 'a')}) << QStringLiteral("BT")
+        << QStringList{QString(noteBound, QLatin1Char('a'))} << noteCut;
+    QTest::newRow("note in pieces")
+        << profile("BT", {QByteArray(600, 'a') + "<!-- -->&amp;" + QByteArray(600, 'b')})
+        << QStringLiteral("BT")
+        << QStringList{QString(600, QLatin1Char('a')) + QLatin1Char('&')
+                       + QString(399, QLatin1Char('b'))}
+        << noteCut;
+    QTest::newRow("two notes and a name")
+        << profile(QByteArray(5000, 'n'),
+                   {QByteArray(5000, 'a'), QByteArray("\xe2\x82\xac").repeated(2000)})
+        << QString(nameBound, QLatin1Char('n'))
+        << QStringList{QString(noteBound, QLatin1Char('a')), QString(noteBound, QChar(0x20ac))}
+        << QStringLiteral("\"p.xml\" was read only in part: a series name is cut to 256 "
+                          "characters; 2 notes are cut to 1000 characters.");
+}
+
+// A name or note longer than any roast writes is cut as it is read, its
+// values still found under the name cut alike.
+void RoastLogTest::namesAndNotesAreCut()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, name);
+    QFETCH(QStringList, notes);
+    QFETCH(QString, told);
+
+    Batch batch;
+    QSignalSpy loaded(&batch, &Batch::batchLoaded);
+    const RoastLogOutcome outcome = load(batch, document);
+    QCOMPARE(loaded.size(), 2);
+    QCOMPARE(outcome.message(QStringLiteral("p.xml")), told);
+    QCOMPARE(batch.columns(), 2);
+    QCOMPARE(batch.columnName(0), name);
+    QCOMPARE(qobject_cast<ValueColumn*>(batch.getColumn(0))->measurements().size(), 3);
+    QStringList read;
+    for (const Note& note : batch.getColumn(1)->notes()) {
+        read.append(note.text);
+    }
+    QCOMPARE(read.takeLast(), QStringLiteral("End"));
+    QCOMPARE(read, notes);
 }
 
 // Every seed of the fuzz run loads the columns it holds: a seed that loads

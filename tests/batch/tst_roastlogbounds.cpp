@@ -30,6 +30,8 @@ class RoastLogBoundsTest : public QObject
 private slots:
     void check_data();
     void check();
+    void keptOmitsWhatNoNameKeeps_data();
+    void keptOmitsWhatNoNameKeeps();
 };
 
 void RoastLogBoundsTest::check_data()
@@ -95,11 +97,36 @@ void RoastLogBoundsTest::check_data()
         << QByteArray("\xef\xbb\xbf<?xml version='1.0'?><r/>") << QByteArray();
     QTest::newRow("Latin-1 declared")
         << QByteArray("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><r>\xe9</r>") << QByteArray();
+    QTest::newRow("Latin-1 letter in ASCII declared")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"US-ASCII\"?><r>\xe9</r>") << QByteArray();
     QTest::newRow("UTF-16 declared")
         << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-16\"?><r/>") << QByteArray("<?xml");
     QTest::newRow("UTF-16 by its mark")
         << QByteArray("\xff\xfe<\0r\0/\0>\0", 10) << QByteArray("\xff\xfe");
     QTest::newRow("UTF-16 without a mark") << QByteArray("<\0r\0/\0>\0", 8) << QByteArray("<");
+    // Qt's reader loses the whole of a document with one byte that is not
+    // UTF-8 anywhere; the scan stops at the first, whether the document
+    // says it is UTF-8 or says nothing.
+    QTest::newRow("Latin-1 letter without a declaration")
+        << QByteArray("<?xml version=\"1.0\"?><r>caf\xe9</r>") << QByteArray("\xe9</r>");
+    QTest::newRow("stray byte in a UTF-8 document")
+        << QByteArray("<?xml version='1.0' encoding='utf-8'?><r>\xc3\xa9\xff</r>")
+        << QByteArray("\xff</r>");
+    QTest::newRow("after the mark") << QByteArray("\xef\xbb\xbf<r>\x80</r>") << QByteArray("\x80");
+    QTest::newRow("overlong form") << QByteArray("<r>\xc0\x80</r>") << QByteArray("\xc0");
+    QTest::newRow("overlong three bytes")
+        << QByteArray("<r>\xe0\x80\x80</r>") << QByteArray("\xe0");
+    QTest::newRow("surrogate") << QByteArray("<r>\xed\xa0\x80</r>") << QByteArray("\xed");
+    QTest::newRow("beyond U+10FFFF") << QByteArray("<r>\xf4\x90\x80\x80</r>") << QByteArray("\xf4");
+    QTest::newRow("sequence cut short") << QByteArray("<r>\xe2\x82</r>") << QByteArray("\xe2");
+    QTest::newRow("character cut short at the end")
+        << QByteArray("<r>\xf0\x9f\x98\x80</r>\xf0\x9f\x98") << QByteArray("\xf0\x9f\x98");
+    QTest::newRow("every length of sequence, and noncharacters")
+        << QByteArray("<r>\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xef\xbf\xbe \xf4\x8f\xbf\xbf</r>")
+        << QByteArray();
+    QTest::newRow("markup fault before the damage")
+        << QByteArray("<r><t") + repeated(" a", attributes + 1, "='1'") + "/>\xff</r>"
+        << QByteArray("<t");
     QTest::newRow("unterminated declaration is left to the reader")
         << QByteArray("<?xml version=\"1.0\" encoding=\"UT") << QByteArray();
 }
@@ -116,6 +143,53 @@ void RoastLogBoundsTest::check()
         QCOMPARE(verdict.length, document.lastIndexOf(stopsAt));
         QVERIFY(verdict.fault);
     }
+}
+
+void RoastLogBoundsTest::keptOmitsWhatNoNameKeeps_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QByteArray>("kept");
+
+    // One more character than a name keeps, counted as Qt's reader will
+    // have them, and never more.
+    const int kept = RoastLogBounds::maximumNameCharacters + 1;
+    const auto value = [](const QByteArray& text) { return "<r a=\"" + text + "\"/>"; };
+    QTest::newRow("short values") << value("BT") + "<t b='Rate'/>" << value("BT") + "<t b='Rate'/>";
+    QTest::newRow("one more than a name keeps")
+        << value(QByteArray(kept, 'x')) << value(QByteArray(kept, 'x'));
+    QTest::newRow("longer") << value(QByteArray(1000, 'x')) << value(QByteArray(kept, 'x'));
+    QTest::newRow("two values of one tag")
+        << "<r a='" + QByteArray(1000, 'x') + "' b=\"" + QByteArray(900, 'y') + "\">z</r>"
+        << "<r a='" + QByteArray(kept, 'x') + "' b=\"" + QByteArray(kept, 'y') + "\">z</r>";
+    QTest::newRow("a plain reference is one")
+        << value(QByteArray("&amp;").repeated(300)) << value(QByteArray("&amp;").repeated(kept));
+    QTest::newRow("a character reference is one") << value(QByteArray("&#x1F600;").repeated(300))
+                                                  << value(QByteArray("&#x1F600;").repeated(kept));
+    QTest::newRow("an entity reference is none")
+        << withSubset("<!ENTITY e \"\">", value(QByteArray("&e;").repeated(300)))
+        << withSubset("<!ENTITY e \"\">", value(QByteArray("&e;").repeated(300)));
+    QTest::newRow("a carriage return is none") << value(QByteArray("\r").repeated(300) + "x")
+                                               << value(QByteArray("\r").repeated(300) + "x");
+    QTest::newRow("a character beyond 16 bits is two")
+        << value(QByteArray("\xf0\x9f\x98\x80").repeated(300))
+        << value(QByteArray("\xf0\x9f\x98\x80").repeated((kept + 1) / 2));
+    QTest::newRow("a letter of two bytes is one") << value(QByteArray("\xc3\xa9").repeated(300))
+                                                  << value(QByteArray("\xc3\xa9").repeated(kept));
+    QTest::newRow("a Latin-1 byte is one")
+        << "<?xml version='1.0' encoding='ISO-8859-1'?>" + value(QByteArray(300, '\xf0'))
+        << "<?xml version='1.0' encoding='ISO-8859-1'?>" + value(QByteArray(kept, '\xf0'));
+    QTest::newRow("a value to the end of the document")
+        << "<r a='" + QByteArray(1000, 'x') << "<r a='" + QByteArray(kept, 'x');
+    QTest::newRow("a fault later in the tag") << "<r/><t a='" + QByteArray(1000, 'x') + "'"
+            + repeated(" b", RoastLogBounds::maximumAttributes, "='1'")
+            + "/>" << QByteArray("<r/>");
+}
+
+void RoastLogBoundsTest::keptOmitsWhatNoNameKeeps()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QByteArray, kept);
+    QCOMPARE(RoastLogBounds::kept(document, RoastLogBounds::check(document)), kept);
 }
 
 MARVOK_TEST_MAIN(RoastLogBoundsTest)

@@ -24,18 +24,24 @@ QByteArray writtenDocument()
     auto* bean = new ValueColumn(QStringLiteral("Bean <BT> & \"más\""));
     auto* rate = new ValueColumn(QStringLiteral("Rate"));
     auto* gas = new ValueColumn(QStringLiteral("Gas"));
+    // Another channel's rate under the same default name.
+    auto* otherRate = new ValueColumn(QStringLiteral("Rate"));
     auto* notes = new NoteColumn(QStringLiteral("Note"));
-    for (BatchColumn* column : std::initializer_list<BatchColumn*>{bean, rate, gas, notes}) {
+    for (BatchColumn* column :
+         std::initializer_list<BatchColumn*>{bean, rate, gas, otherRate, notes}) {
         column->setParent(&batch);
         batch.addColumn(column);
     }
     rate->setType(Series_RelativeTemperature);
+    otherRate->setType(Series_RelativeTemperature);
     gas->setType(Series_Control);
     for (qint64 t = 0; t <= 30000; t += 250) {
         bean->input(Measurement{t, 200.0 + t / 7.0});
-        if (t % 1000 == 0)
+        if (t % 1000 == 0) {
             rate->input(Measurement{
                 t, t == 5000 ? std::numeric_limits<double>::quiet_NaN() : 10.0 - t / 3000.0});
+            otherRate->input(Measurement{t, 30.0 + t / 2000.0});
+        }
     }
     gas->input(Measurement{2000, 40});
     gas->input(Measurement{20000, 1e-7});
@@ -102,9 +108,8 @@ bool scanned(const QByteArray& document)
     const qsizetype start = RoastLogTupleScanner::tuplesStart(xml, document);
     if (start < 0)
         return false;
-    ValueColumn bean(QStringLiteral("Bean"));
-    const QHash<QString, ValueColumn*> series{{QStringLiteral("Bean <BT> & \"más\""), &bean}};
-    RoastLogTupleScanner scanner(QByteArrayView(document).sliced(start), series, 10);
+    ValueColumn bean(QStringLiteral("Bean <BT> & \"más\""));
+    RoastLogTupleScanner scanner(QByteArrayView(document).sliced(start), {&bean}, 10);
     return scanner.scan();
 }
 
@@ -180,6 +185,9 @@ void RoastLogScannerTest::readsAsTheGeneralReader_data()
     variant("other encoding", "encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\"");
     variant("junk after the root", "</roastlog>\n", "</roastlog>\njunk");
     variant("comment after the root", "</roastlog>\n", "</roastlog>\n<!-- end -->");
+    variant("long series name", "\"Gas\"", "\"" + QByteArray(300, 'g') + "\"");
+    variant("long note", "Charge", QByteArray(1200, 'c'));
+    variant("long note of letters", "Charge", QByteArray("\xc3\xa9").repeated(800));
     QTest::newRow("cut short") << written.first(written.size() * 2 / 3);
     QTest::newRow("root left open") << replaced(written, "</roastlog>", "");
 }

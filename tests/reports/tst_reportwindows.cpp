@@ -31,6 +31,8 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSpinBox>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -104,6 +106,7 @@ private slots:
     void saveProfileWritesTheStoredBytes();
     void saveProfileSaysWhenItFails();
     void loadAsRoastingPlanGivesTheRoasterTheProfile();
+    void loadAsRoastingPlanSaysWhatWasNotRead();
     void rangeChangesDuringAQueryWaitForIt();
     void daysChangesDuringAQueryWaitForIt();
     void presentationChangesNeedNoQuery();
@@ -331,6 +334,54 @@ void ReportWindowsTest::loadAsRoastingPlanGivesTheRoasterTheProfile()
     QCOMPARE(roaster->windowTitle(), QStringLiteral("Kenya roast.xml"));
     QVERIFY(roaster->getReferenceBatch()->serialize().contains(
         "<temperature series=\"Bean\">380</temperature>"));
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    user.reset();
+    QTRY_VERIFY(roaster.isNull());
+}
+
+void ReportWindowsTest::loadAsRoastingPlanSaysWhatWasNotRead()
+{
+    // A batch whose stored profile was cut off, there for this test only.
+    struct StoredForThisTest
+    {
+        TestDatabase& database;
+        ~StoredForThisTest()
+        {
+            database.exec(
+                QStringLiteral("DELETE FROM roasting_log WHERE time = '2024-03-08 08:00'"));
+            database.exec(QStringLiteral("DELETE FROM files WHERE id = 9002"));
+        }
+    } stored{*m_database};
+    const QByteArray whole = ReportFixture::profile();
+    QSqlQuery file(m_database->connection());
+    file.prepare(QStringLiteral("INSERT INTO files (id, name, type, file) VALUES "
+                                "(9002, 'Cut roast.xml', 'profile', :file)"));
+    file.bindValue(QStringLiteral(":file"), whole.left(whole.indexOf("<time>06:00.000</time>")));
+    QVERIFY2(file.exec(), qPrintable(file.lastError().text()));
+    QVERIFY2(m_database->exec(QStringLiteral(
+                 "INSERT INTO roasting_log (time, unroasted_id, unroasted_quantity, "
+                 "unroasted_total_quantity, roasted_id, roasted_quantity, transaction_type, "
+                 "machine, duration, approval, files) VALUES ('2024-03-08 08:00', '{301}', "
+                 "'{10}', 10, 401, 8.5, 'ROAST', 3, '00:12:00', true, '{9002}')")),
+             qPrintable(m_database->errorString()));
+
+    BatchWindowFixture::writeRoasterSettings();
+    QPointer<Roaster> roaster = new Roaster(QLatin1String(BatchWindowFixture::RoasterKey));
+    auto user = std::make_unique<QObject>();
+    roaster->addUser(user.get());
+    auto* window = new RoastingWindow(roaster);
+    window->show();
+    auto* details = new BatchDetailsReport(QUrl("marvok:/batchDetails/3/2024-03-08T08:00:00.000"));
+    details->show();
+    auto* load = details->findChild<QPushButton*>();
+    QTRY_VERIFY(load->isEnabled());
+    load->click();
+    QCOMPARE(details->findChild<QLabel*>(QStringLiteral("profileStatus"))->text(),
+             QStringLiteral("\"Cut roast.xml\" was read only in part: it ends early, at line "
+                            "1447, column 12."));
+    QCOMPARE(roaster->windowTitle(), QStringLiteral("Cut roast.xml"));
+    QCOMPARE(roaster->getReferenceBatch()->untranslatedMaxTime(), qint64(359000));
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     user.reset();

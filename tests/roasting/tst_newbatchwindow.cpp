@@ -20,6 +20,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -95,6 +97,8 @@ private slots:
     void loadProfileWithoutPlanChangesNothing_data();
     void loadProfileWithoutPlanChangesNothing();
     void noProfileRegistersWithAnEmptyReference();
+    void loadProfileSaysWhatWasNotRead_data();
+    void loadProfileSaysWhatWasNotRead();
     void saveStoresTheBatch();
     void longBatchesSaveTheirDuration_data();
     void longBatchesSaveTheirDuration();
@@ -335,6 +339,52 @@ void NewBatchWindowTest::noProfileRegistersWithAnEmptyReference()
     QCOMPARE(m_roaster->getBatchWindow(), other);
     QCOMPARE(m_roaster->getReferenceBatch()->columns(), 0);
     QCOMPARE(m_roaster->windowTitle(), QString());
+}
+
+void NewBatchWindowTest::loadProfileSaysWhatWasNotRead_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QByteArray>("plan");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<qint64>("readUntil");
+
+    const QByteArray whole = planDocument();
+    QTest::newRow("cut off")
+        << "Decaf Night" << whole.left(whole.indexOf("<time>05:00.000</time>"))
+        << "\"Stored plan\" was read only in part: it ends early, at line 1207, column 12. "
+           "Waiting for the batch: start and end it on the roaster."
+        << qint64(299000);
+    QTest::newRow("not a profile")
+        << "Espresso" << QByteArray("not a profile")
+        << "\"Stored plan\" was not loaded: its XML is not well-formed at line 1, column 1 (Start "
+           "tag expected). Waiting for the batch: start and end it on the roaster."
+        << qint64(0);
+}
+
+void NewBatchWindowTest::loadProfileSaysWhatWasNotRead()
+{
+    QFETCH(QString, item);
+    QFETCH(QByteArray, plan);
+    QFETCH(QString, message);
+    QFETCH(qint64, readUntil);
+
+    QSqlQuery file(m_database->connection());
+    file.prepare(QStringLiteral("INSERT INTO files (id, name, type, file) VALUES "
+                                "(502, 'Stored plan', 'profile', :file)"));
+    file.bindValue(QStringLiteral(":file"), plan);
+    QVERIFY2(file.exec(), qPrintable(file.lastError().text()));
+    QVERIFY2(m_database->exec(QStringLiteral("INSERT INTO item_files (time, item, files) SELECT "
+                                             "'2026-01-05 08:00', id, '{502}' FROM items "
+                                             "WHERE name = '%1'")
+                                  .arg(item)),
+             qPrintable(m_database->errorString()));
+
+    NewBatchWindow* window = openWindow();
+    QVERIFY(chooseItem(window, item));
+    clickButton(window, "Load Profile");
+    QTRY_COMPARE_WITH_TIMEOUT(m_roaster->getBatchWindow(), window, 20000);
+    QCOMPARE(labelText(window, "message"), message);
+    QCOMPARE(m_roaster->getReferenceBatch()->untranslatedMaxTime(), readUntil);
 }
 
 void NewBatchWindowTest::saveStoresTheBatch()

@@ -110,6 +110,7 @@ private slots:
     void tableFollowsTheNewestRowOncePerPass();
     void closingKeepsTheRoasterForOtherWindows();
     void openRefusesProfilesLargerThanAnyRoast();
+    void openSaysWhatWasNotRead();
     void saysWhenNoBatchWindowWaits();
     void failedSaveIsSaid();
 
@@ -427,6 +428,43 @@ void RoastingWindowTest::openRefusesProfilesLargerThanAnyRoast()
                             "profile may take."));
     QCOMPARE(window->windowTitle(), QStringLiteral("first.xml - Marvok"));
     QCOMPARE(roaster->getReferenceBatch()->untranslatedMaxTime(), loadedUntil);
+}
+
+void RoastingWindowTest::openSaysWhatWasNotRead()
+{
+    auto* roaster = new Roaster(m_fixture.key);
+    std::unique_ptr<RoastingWindow> window(new RoastingWindow(roaster));
+    QTemporaryDir directory;
+    const auto open = [&window, &directory](const QString& name, const QByteArray& contents) {
+        QFile file(directory.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size()) {
+            return false;
+        }
+        file.close();
+        answerFileDialog(file.fileName());
+        window->openFile();
+        return true;
+    };
+    const QByteArray whole = referenceProfile();
+
+    // Cut off in the middle of a tuple: what comes before is shown.
+    QVERIFY(open(QStringLiteral("cut.xml"), whole.left(whole.indexOf("<time>00:30.000</time>"))));
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QStringLiteral("\"cut.xml\" was read only in part: it ends early, at line 127, "
+                            "column 12."));
+    QCOMPARE(window->windowTitle(), QStringLiteral("cut.xml - Marvok"));
+    QCOMPARE(roaster->getReferenceBatch()->untranslatedMaxTime(), qint64(29000));
+
+    QVERIFY(open(QStringLiteral("notes.csv"), "BT,300\n"));
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QStringLiteral("\"notes.csv\" was not loaded: its XML is not well-formed at line 1, "
+                            "column 1 (Start tag expected)."));
+    QCOMPARE(roaster->getReferenceBatch()->columns(), 0);
+
+    // A profile read whole leaves nothing said of the others.
+    QVERIFY(open(QStringLiteral("whole.xml"), whole));
+    QCOMPARE(window->statusBar()->currentMessage(), QString());
+    QCOMPARE(roaster->getReferenceBatch()->untranslatedMaxTime(), qint64(60000));
 }
 
 void RoastingWindowTest::saysWhenNoBatchWindowWaits()

@@ -128,8 +128,15 @@ inline QList<HostileRoastLog> hostileRoastLogs()
         {QStringLiteral("values at one time"),
          document(QByteArray("<temperature series=\"BT\">1</temperature>").repeated(100000)),
          QStringLiteral("BT:1:100001;Note:4:1"), true});
+    // A name or a note as long as the size limit lets through: each is cut
+    // as it is read.
+    const int longText = 60 * 1000 * 1000;
+    logs.append({QStringLiteral("one long series name"),
+                 prolog() + "<roastlog><tempseries name=\"" + QByteArray(longText, 'x')
+                     + "\"/><roast><tuple><time>00:00.000</time></tuple></roast></roastlog>\n",
+                 QString(256, QLatin1Char('x')) + QStringLiteral(":1:0;Note:4:1"), true});
     logs.append({QStringLiteral("one long note"),
-                 document("<annotation>" + QByteArray(3000000, 'x') + "</annotation>"),
+                 document("<annotation>" + QByteArray(longText, 'x') + "</annotation>"),
                  QStringLiteral("BT:1:1;Note:4:1"), true});
     logs.append({QStringLiteral("larger than 64 MB"), document(QByteArray(64 * 1024 * 1024, ' ')),
                  QString(), false});
