@@ -85,6 +85,7 @@ private slots:
     void invoices_data();
     void invoices();
     void cost();
+    void costOfACoffeeBoughtTwiceIsItsLatestPurchase();
     void costWithoutGreenCostsShowsNothing();
     void recentProduction();
 
@@ -369,20 +370,45 @@ void ReportRequestsTest::cost()
              "<td>7.50</td></tr></tbody></table></html>");
 }
 
-void ReportRequestsTest::costWithoutGreenCostsShowsNothing()
+void ReportRequestsTest::costOfACoffeeBoughtTwiceIsItsLatestPurchase()
 {
-    // The coffee bought twice makes the green cost statement fail.
+    // House Blend's latest batch is all of the coffee bought twice, and a
+    // correction dated before both purchases comes in last.
     QVERIFY2(m_database->exec(
                  "INSERT INTO roasting_log (time, unroasted_id, unroasted_quantity, "
                  "unroasted_total_quantity, roasted_id, roasted_quantity, transaction_type, "
-                 "machine, approval) VALUES ('2024-04-01 08:00', '{306}', '{10}', 10, 401, 8, "
+                 "machine, approval) VALUES ('2024-04-01 08:00', '{306}', '{12}', 12, 401, 10, "
                  "'ROAST', 3, true)"),
+             qPrintable(m_database->errorString()));
+    QVERIFY2(m_database->exec("INSERT INTO purchase (time, item, quantity, cost, vendor) VALUES "
+                              "('2023-12-01 09:00', 306, 0, 9, 'Importer')"),
+             qPrintable(m_database->errorString()));
+    CostRequest request;
+    const bool answered = sendAndWait(*storage(), request);
+    QVERIFY2(m_database->exec("DELETE FROM roasting_log WHERE time = '2024-04-01 08:00'"),
+             qPrintable(m_database->errorString()));
+    QVERIFY2(m_database->exec("DELETE FROM purchase WHERE time = '2023-12-01 09:00'"),
+             qPrintable(m_database->errorString()));
+    QVERIFY(answered);
+    QVERIFY2(request.failure().isEmpty(), qPrintable(request.failure()));
+    // 2.50 a pound of green at 1.2 lb of green to a pound roasted.
+    QVERIFY2(request.reportContent().contains(
+                 "<td>House Blend</td><td>3.00</td><td>3.00</td><td>3.00</td>"),
+             qPrintable(request.reportContent()));
+}
+
+void ReportRequestsTest::costWithoutGreenCostsShowsNothing()
+{
+    // A purchase table the statement cannot find stands in for a database
+    // that fails it.
+    QVERIFY2(m_database->exec("ALTER TABLE purchase RENAME TO purchase_away"),
              qPrintable(m_database->errorString()));
     MessageCapture messages;
     CostRequest request;
-    QVERIFY(sendAndWait(*storage(), request));
-    QVERIFY2(m_database->exec("DELETE FROM roasting_log WHERE time = '2024-04-01 08:00'"),
+    const bool answered = sendAndWait(*storage(), request);
+    QVERIFY2(m_database->exec("ALTER TABLE purchase_away RENAME TO purchase"),
              qPrintable(m_database->errorString()));
+    QVERIFY(answered);
     QVERIFY(!request.reportContent().contains("<td>"));
     QVERIFY(request.reportContent().contains("</tr></thead><tbody></tbody></table>"));
     QVERIFY(messages.messages().join('\n').contains("Green coffee cost query failed"));
