@@ -13,6 +13,9 @@
 #include "support/ServerDate.h"
 #include "support/TestDatabase.h"
 
+#include <QRegularExpression>
+
+#include <ctime>
 #include <memory>
 
 using OfficeFixture::storage;
@@ -81,6 +84,8 @@ private slots:
     void batchDetails_data();
     void batchDetails();
     void batchDetailsOfAMalformedLink();
+    void everyListedBatchOpens_data();
+    void everyListedBatchOpens();
     void availability();
     void invoices_data();
     void invoices();
@@ -257,6 +262,58 @@ void ReportRequestsTest::batchDetailsOfAMalformedLink()
     QVERIFY(html.contains("<th class=\"alignRight\">Roasted Coffee:</th><td></td>"));
     QVERIFY(html.contains("<td>nan%</td>"));
     QVERIFY(request.fileData().isEmpty());
+}
+
+void ReportRequestsTest::everyListedBatchOpens_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+
+    // Imports and other clients store times finer than a millisecond.
+    QTest::newRow("microseconds") << "2024-03-08 09:15:30.123456"
+                                  << "2024-03-08 09:15:30.123456";
+    QTest::newRow("just under a second") << "2024-03-08 09:15:30.9996"
+                                         << "2024-03-08 09:15:30.999600";
+    // An hour that local time skips where the clock springs forward.
+    QTest::newRow("spring-forward gap") << "2024-03-31 02:30:00"
+                                        << "2024-03-31 02:30:00.000";
+}
+
+void ReportRequestsTest::everyListedBatchOpens()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+
+    // A zone with daylight saving, for the whole way from the log to the
+    // details.
+    const QByteArray zone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    QVERIFY2(m_database->exec(QStringLiteral("INSERT INTO roasting_log (time, roasted_id, "
+                                             "roasted_quantity, unroasted_total_quantity, "
+                                             "transaction_type, machine, annotation) VALUES "
+                                             "('%1', 403, 8, 10, 'ROAST', 5, 'Imported')")
+                                  .arg(stored)),
+             qPrintable(m_database->errorString()));
+    BatchLogRequest log;
+    const QDate day = QDate::fromString(stored.left(10), Qt::ISODate);
+    log.setDateRange(day, day);
+    const bool listed = sendAndWait(*storage(), log);
+    const QRegularExpression href(QStringLiteral("<a href=\"([^\"]*)\">([^<]*)</a>"));
+    const QRegularExpressionMatch match = href.match(log.reportContent());
+    BatchDetailsRequest details{QUrl(match.captured(1))};
+    const bool opened = sendAndWait(*storage(), details);
+    QVERIFY2(m_database->exec("DELETE FROM roasting_log WHERE machine = 5"),
+             qPrintable(m_database->errorString()));
+    hadZone ? qputenv("TZ", zone) : qunsetenv("TZ");
+    tzset();
+
+    QVERIFY(listed && opened);
+    QVERIFY2(details.found(), qPrintable(match.captured(1)));
+    QVERIFY2(details.reportContent().contains("<div>Imported</div>"),
+             qPrintable(match.captured(1)));
+    QCOMPARE(match.captured(2), shown);
 }
 
 void ReportRequestsTest::availability()

@@ -101,6 +101,8 @@ private slots:
     void everyEntryOpensANewWindow();
     void batchLogLinksOpenDetails();
     void detailsActionsWaitForTheProfile();
+    void detailsOfALinkWithoutABatchSaySo_data();
+    void detailsOfALinkWithoutABatchSaySo();
     void saveProfileWritesTheStoredBytes();
     void saveProfileSaysWhenItFails();
     void loadAsRoastingPlanGivesTheRoasterTheProfile();
@@ -278,6 +280,31 @@ void ReportWindowsTest::detailsActionsWaitForTheProfile()
     QTRY_VERIFY(reportText(empty).contains("Ethiopia"));
     QVERIFY(!empty->findChild<QPushButton*>()->isEnabled());
     QVERIFY(!fileAction(empty, "&Save Profile")->isEnabled());
+}
+
+void ReportWindowsTest::detailsOfALinkWithoutABatchSaySo_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::newRow("a millisecond off") << "marvok:/batchDetails/3/2024-03-05T00:00:00.001";
+    QTest::newRow("another roaster") << "marvok:/batchDetails/4/2024-03-05T00:00:00.000";
+    QTest::newRow("no time") << "marvok:/batchDetails/3";
+}
+
+void ReportWindowsTest::detailsOfALinkWithoutABatchSaySo()
+{
+    QFETCH(QString, link);
+    auto* details = new BatchDetailsReport(QUrl(link));
+    details->show();
+    auto* status = details->findChild<QLabel*>(QStringLiteral("profileStatus"));
+    QTRY_VERIFY(!status->text().isEmpty());
+    QCOMPARE(status->text(), QStringLiteral("No saved batch matches the link %1.").arg(link));
+    QVERIFY(!details->findChild<QLabel*>(QStringLiteral("reportFailure"))->isVisible());
+
+    // A link that names a batch says nothing of the kind.
+    auto* found = new BatchDetailsReport(QUrl("marvok:/batchDetails/3/2024-03-05T10:20:30.000"));
+    found->show();
+    QTRY_VERIFY(reportText(found).contains("Ethiopia"));
+    QVERIFY(found->findChild<QLabel*>(QStringLiteral("profileStatus"))->text().isEmpty());
 }
 
 void ReportWindowsTest::saveProfileWritesTheStoredBytes()
