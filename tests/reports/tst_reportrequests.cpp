@@ -473,16 +473,6 @@ void ReportRequestsTest::costWithoutGreenCostsShowsNothing()
 
 void ReportRequestsTest::recentProduction()
 {
-    QVERIFY2(m_database->exec(
-                 "INSERT INTO roasting_log (time, roasted_id, roasted_quantity, transaction_type, "
-                 "machine) VALUES "
-                 "(current_date - 3 + time '10:00', 401, 30, 'ROAST', 7), "
-                 "(current_date - 20 + time '10:00', 401, 26, 'ROAST', 7), "
-                 "(current_date - 28, 401, 1000, 'ROAST', 7), "
-                 "(current_date - 1 + time '00:00:01', 402, 2.5, 'ROAST', 7), "
-                 "(current_date - 2 + time '10:00', 402, 0, 'ROAST', 7), "
-                 "(current_date - 40, 402, 9, 'ROAST', 7)"),
-             qPrintable(m_database->errorString()));
     auto html = [](const QStringList& rows, const QString& total) {
         return "<html><div class=\"title\">Recent Production</div><div>&nbsp;</div><table>"
                "<thead><tr><th class=\"head\">Roasted Coffee</th><th class=\"head\">"
@@ -498,33 +488,50 @@ void ReportRequestsTest::recentProduction()
     request.setUnit(WeightUnit::Kilograms);
     request.setUnit(WeightUnit::Pounds);
     QCOMPARE(refreshed.count(), 0); // not answered yet
-    QVERIFY(sendAndWait(*storage(), request));
+    RecentProductionRequest yesterday;
+    QVERIFY(yesterday.setDays(1));
+    QVERIFY(!yesterday.setDays(1));
+    yesterday.setScale(14);
+
+    // Each first day begins at its midnight, on the server's date.
+    const QDate today = ServerDate::runWithinOneDay(*m_database, [&](QDate) {
+        return m_database->exec("DELETE FROM roasting_log WHERE machine = 7")
+            && m_database->exec("INSERT INTO roasting_log (time, roasted_id, roasted_quantity, "
+                                "transaction_type, machine) VALUES "
+                                "(current_date - 3 + time '10:00', 401, 30, 'ROAST', 7), "
+                                "(current_date - 20 + time '10:00', 401, 26, 'ROAST', 7), "
+                                "(current_date - 28, 401, 28, 'ROAST', 7), "
+                                "(current_date - 29 + time '23:59:59.999', 401, 1000, 'ROAST', 7), "
+                                "(current_date - 1, 402, 2.5, 'ROAST', 7), "
+                                "(current_date - 2 + time '10:00', 402, 0, 'ROAST', 7), "
+                                "(current_date - 2 + time '23:59:59.999', 402, 9, 'ROAST', 7)")
+            && sendAndWait(*storage(), request) && sendAndWait(*storage(), yesterday);
+    });
+    QVERIFY2(m_database->exec("DELETE FROM roasting_log WHERE machine = 7"),
+             qPrintable(m_database->errorString()));
+    QVERIFY2(today.isValid(), qPrintable(m_database->errorString()));
     QVERIFY(request.isAnswered());
-    // 56 lb of House Blend in the last 28 days is 14 a week; 2.5 lb of
+    // 84 lb of House Blend in the last 28 days is 21 a week; 11.5 lb of
     // Espresso, and a batch of 0 lb that does not count.
     QCOMPARE(request.reportContent(),
-             html({"<tr><td>Espresso &lt;Dark&gt;</td><td>0.625</td></tr>",
-                   "<tr class=\"even\"><td>House Blend</td><td>14</td></tr>"},
-                  "14.625"));
+             html({"<tr><td>Espresso &lt;Dark&gt;</td><td>2.875</td></tr>",
+                   "<tr class=\"even\"><td>House Blend</td><td>21</td></tr>"},
+                  "23.875"));
     request.setUnit(WeightUnit::Kilograms);
     QCOMPARE(refreshed.count(), 1);
     QCOMPARE(request.reportContent(),
-             html({"<tr><td>Espresso &lt;Dark&gt;</td><td>0.283495</td></tr>",
-                   "<tr class=\"even\"><td>House Blend</td><td>6.35029</td></tr>"},
-                  "6.63379"));
+             html({"<tr><td>Espresso &lt;Dark&gt;</td><td>1.30408</td></tr>",
+                   "<tr class=\"even\"><td>House Blend</td><td>9.52544</td></tr>"},
+                  "10.8295"));
     request.setUnit(WeightUnit::Kilograms);
     request.setUnit(WeightUnit::Pounds);
     request.setScale(14);
     QCOMPARE(refreshed.count(), 3);
-    QVERIFY(request.reportContent().contains("<td>House Blend</td><td>28</td>"));
+    QVERIFY(request.reportContent().contains("<td>House Blend</td><td>42</td>"));
 
-    QVERIFY(request.setDays(1));
-    QVERIFY(!request.setDays(1));
-    QVERIFY(sendAndWait(*storage(), request));
-    QCOMPARE(request.reportContent(),
+    // Since midnight at the start of yesterday: 2.5 lb in a day.
+    QCOMPARE(yesterday.reportContent(),
              html({"<tr><td>Espresso &lt;Dark&gt;</td><td>35</td></tr>"}, "35"));
-    QVERIFY2(m_database->exec("DELETE FROM roasting_log WHERE machine = 7"),
-             qPrintable(m_database->errorString()));
 }
 
 MARVOK_APPLICATION_TEST_MAIN(ReportRequestsTest)
