@@ -24,6 +24,9 @@ RecentProductionRequest::RecentProductionRequest()
     : ReportRequest()
 {
     Q_UNUSED(registered);
+    // Set where it is read, in the GUI thread, as the answer arrives there;
+    // the storage thread never touches it.
+    connect(this, &RequestInfo::requestFinished, this, [this] { m_answered = true; });
 }
 
 bool RecentProductionRequest::isAnswered() const
@@ -76,7 +79,6 @@ void RecentProductionRequest::usePsqlConnection(QSqlDatabase& database)
     } else {
         setFailure(query.lastError().text());
     }
-    m_answered = true;
 }
 
 QString RecentProductionRequest::reportContent() const
