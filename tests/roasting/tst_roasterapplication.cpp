@@ -112,7 +112,13 @@ void RoasterApplicationTest::registeredWindowGetsTimestampBatchAndRangeTexts()
             .hasMatch());
     const QDateTime stamped = QDateTime::fromString(timestamp, TimestampFormat);
     QVERIFY(stamped.isValid());
-    QVERIFY(qAbs(stamped.msecsTo(before)) < 2000);
+    // Compared as the wall-clock times they are: as moments of local time,
+    // a stamp in the hour the clock repeats as it falls back would be taken
+    // an hour off.
+    auto wallClock = [](const QDateTime& time) {
+        return QDateTime(time.date(), time.time(), Qt::UTC);
+    };
+    QVERIFY(qAbs(wallClock(stamped).msecsTo(wallClock(before))) < 2000);
 
     QTest::qWait(300);
     roaster->endBatch();
