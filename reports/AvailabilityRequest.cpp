@@ -1,5 +1,6 @@
 #include "reports/AvailabilityRequest.h"
 
+#include "reports/PurchaseCosts.h"
 #include "reports/ReportHtml.h"
 
 #include <QDebug>
@@ -14,7 +15,7 @@ namespace {
 // make the whole statement fail. The days of use are the view's
 // time_range() for an item in stock: from the first use to today.
 const char* const Statement =
-    "WITH latest AS (SELECT DISTINCT ON (item) item, cost FROM purchase ORDER BY item, time DESC), "
+    "WITH latest AS (%1), "
     "used AS (SELECT item, (sum(quantity) / NULLIF(current_date - min(time)::date + 1, 0)) AS "
     "daily FROM use WHERE item IN (SELECT id FROM coffees) GROUP BY item) "
     "SELECT items.name || ' (' || items.id || ')', items.quantity, "
@@ -35,7 +36,8 @@ void AvailabilityRequest::usePsqlConnection(QSqlDatabase& database)
     m_rows.clear();
     clearFailure();
     QSqlQuery query(database);
-    if (query.prepare(QString::fromLatin1(Statement)) && query.exec()) {
+    if (query.prepare(QString::fromLatin1(Statement).arg(PurchaseCosts::latest()))
+        && query.exec()) {
         while (query.next()) {
             m_rows.append({query.value(0).toString(), query.value(1).toDouble(),
                            query.value(2).toDouble(), query.value(3).toDouble(),

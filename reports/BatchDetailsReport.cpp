@@ -51,6 +51,11 @@ void BatchDetailsReport::showReply()
     const bool hasProfile = !m_request->fileData().isEmpty();
     m_saveAction->setEnabled(hasProfile);
     m_loadButton->setEnabled(hasProfile);
+    if (m_request->failure().isEmpty() && !m_request->found()) {
+        // Empty values alone would pass for a batch with nothing recorded.
+        m_status->setText(
+            tr("No saved batch matches the link %1.").arg(m_request->link().toDisplayString()));
+    }
 }
 
 void BatchDetailsReport::saveProfile()

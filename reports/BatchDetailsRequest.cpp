@@ -42,13 +42,29 @@ BatchDetailsRequest::BatchDetailsRequest(const QUrl& link)
     }
 }
 
+QUrl BatchDetailsRequest::link() const
+{
+    return m_link;
+}
+
+bool BatchDetailsRequest::found() const
+{
+    return m_found;
+}
+
 void BatchDetailsRequest::usePsqlConnection(QSqlDatabase& database)
 {
+    m_found = false;
+    clearFailure();
+    // A link that did not parse names no batch; the server would only
+    // refuse its empty texts as a failure of the database.
+    if (m_machine.isEmpty() && m_time.isEmpty()) {
+        return;
+    }
     QSqlQuery query(database);
     query.prepare(QString::fromLatin1(Statement));
     query.bindValue(QStringLiteral(":machine"), m_machine);
     query.bindValue(QStringLiteral(":time"), m_time);
-    clearFailure();
     if (!query.exec()) {
         setFailure(query.lastError().text());
         return;
@@ -56,6 +72,7 @@ void BatchDetailsRequest::usePsqlConnection(QSqlDatabase& database)
     if (!query.next()) {
         return;
     }
+    m_found = true;
     m_roastedCoffee = ReportHtml::databaseText(query.value(0));
     m_duration = ReportHtml::databaseText(query.value(1));
     m_greenNames = ReportHtml::databaseText(query.value(2));

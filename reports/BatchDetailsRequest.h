@@ -15,7 +15,10 @@ class BatchDetailsRequest : public ReportRequest
 public:
     explicit BatchDetailsRequest(const QUrl& link);
 
+    QUrl link() const;
     void usePsqlConnection(QSqlDatabase& database) override;
+    // Whether the last sending found the batch of the link.
+    bool found() const;
     QString reportContent() const;
     // The stored profile, byte for byte.
     QByteArray fileData() const;
@@ -38,6 +41,7 @@ private:
     QString m_additionalData;
     QString m_roastedItemId;
     QString m_fileName;
+    bool m_found = false;
 };
 
 #endif

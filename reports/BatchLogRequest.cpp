@@ -12,9 +12,24 @@ namespace {
 // The lower bound includes midnight at the start of the first day, so a
 // batch saved at exactly that moment is not lost between two ranges.
 const char* const Filter = "WHERE time >= :startDate AND time < :endDate";
+// The time is read as the server writes it, to the microsecond: through
+// the driver's local-time date-time it would lose what lies below the
+// millisecond and shift a time that local time skips, and the link would
+// then name no batch.
 const char* const Statement =
-    "SELECT time, machine, files, (SELECT name FROM items WHERE id = roasted_id), "
-    "unroasted_total_quantity, roasted_quantity FROM roasting_log %1 ORDER BY time DESC";
+    "SELECT to_char(time, 'YYYY-MM-DD\"T\"HH24:MI:SS.US'), machine, files, (SELECT name FROM "
+    "items WHERE id = roasted_id), unroasted_total_quantity, roasted_quantity FROM roasting_log "
+    "%1 ORDER BY time DESC";
+
+// A batch saved here has whole milliseconds and reads as such; a finer
+// time keeps its digits.
+QString batchTime(QString serverText)
+{
+    if (serverText.endsWith(QLatin1String("000"))) {
+        serverText.chop(3);
+    }
+    return serverText;
+}
 
 } // namespace
 
@@ -51,9 +66,9 @@ QString BatchLogRequest::read(QSqlDatabase& database, const QString& ending)
         return query.lastError().text();
     }
     while (query.next()) {
-        m_rows.append({query.value(0).toString(), query.value(1).toInt(), query.value(2).toString(),
-                       query.value(3).toString(), query.value(4).toDouble(),
-                       query.value(5).toDouble()});
+        m_rows.append({batchTime(query.value(0).toString()), query.value(1).toInt(),
+                       query.value(2).toString(), query.value(3).toString(),
+                       query.value(4).toDouble(), query.value(5).toDouble()});
     }
     return QString();
 }

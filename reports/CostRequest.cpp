@@ -1,5 +1,6 @@
 #include "reports/CostRequest.h"
 
+#include "reports/PurchaseCosts.h"
 #include "reports/ReportHtml.h"
 #include "util/TextHelpers.h"
 
@@ -9,11 +10,13 @@
 
 namespace {
 
+// Every green coffee of the latest batch of a current roasted coffee, with
+// its cost; NULL for one that was never bought.
 const char* const GreenCostsStatement =
     "WITH current AS (SELECT item, (SELECT unroasted_id FROM roasting_log WHERE roasted_id = item "
     "AND time = (SELECT max(time) FROM roasting_log WHERE roasted_id = item)) FROM "
-    "current_items), gids AS (SELECT DISTINCT UNNEST(unroasted_id) AS id FROM current) SELECT "
-    "id, (SELECT cost FROM purchase WHERE item = gids.id) FROM gids";
+    "current_items), gids AS (SELECT DISTINCT UNNEST(unroasted_id) AS id FROM current), "
+    "latest AS (%1) SELECT id, latest.cost FROM gids LEFT JOIN latest ON latest.item = gids.id";
 
 const char* const RoastedCostsStatement =
     "WITH current AS (SELECT item, (SELECT name FROM items WHERE id = item) AS name, (SELECT "
@@ -46,7 +49,7 @@ CostRequest::CostRequest()
 bool CostRequest::readGreenCosts(QSqlDatabase& database, QMap<int, double>* costs)
 {
     QSqlQuery query(database);
-    if (!query.exec(QString::fromLatin1(GreenCostsStatement))) {
+    if (!query.exec(QString::fromLatin1(GreenCostsStatement).arg(PurchaseCosts::latest()))) {
         // Every green coffee at 0 would show made-up costs as if real.
         qDebug() << "Green coffee cost query failed:" << query.lastError().text();
         setFailure(query.lastError().text());

@@ -9,10 +9,11 @@
 namespace {
 
 // The parameter reaches the server untyped; without the cast the date
-// arithmetic would not know what it subtracts.
+// arithmetic would not know what it subtracts. As in the Batch Log, the
+// first day begins at its midnight, so a batch saved at that moment counts.
 const char* const Statement =
     "SELECT (SELECT name FROM items WHERE id = roasted_id) AS name, sum(roasted_quantity) FROM "
-    "roasting_log WHERE time > current_date - CAST(:days AS integer) AND roasted_quantity > 0 "
+    "roasting_log WHERE time >= current_date - CAST(:days AS integer) AND roasted_quantity > 0 "
     "GROUP BY roasted_id ORDER BY name ASC";
 
 const int registered = qRegisterMetaType<WeightUnit>("WeightUnit");
@@ -23,6 +24,9 @@ RecentProductionRequest::RecentProductionRequest()
     : ReportRequest()
 {
     Q_UNUSED(registered);
+    // Set where it is read, in the GUI thread, as the answer arrives there;
+    // the storage thread never touches it.
+    connect(this, &RequestInfo::requestFinished, this, [this] { m_answered = true; });
 }
 
 bool RecentProductionRequest::isAnswered() const
@@ -75,7 +79,6 @@ void RecentProductionRequest::usePsqlConnection(QSqlDatabase& database)
     } else {
         setFailure(query.lastError().text());
     }
-    m_answered = true;
 }
 
 QString RecentProductionRequest::reportContent() const

@@ -23,6 +23,7 @@ public:
 
     RecentProductionRequest();
 
+    // Whether a reply has arrived, in the GUI thread, where it is read.
     bool isAnswered() const;
     void usePsqlConnection(QSqlDatabase& database) override;
     QString reportContent() const;

@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QSignalSpy>
 
+#include <memory>
+
 namespace {
 
 // The selector's signals in the order they came, with their dates.
@@ -57,11 +59,20 @@ private slots:
 
 void DateRangeSelectorTest::startsOnToday()
 {
-    DateRangeSelector selector;
-    QCOMPARE(selector.findChild<QComboBox*>()->currentText(), QStringLiteral("Today"));
-    QCOMPARE(selector.startDate(), QDate::currentDate());
-    QCOMPARE(selector.endDate(), QDate::currentDate());
-    QCOMPARE(selector.findChild<QComboBox*>()->count(), 22);
+    // Today is read from the clock the selector reads, before and after
+    // it is made; when midnight passed in between, once more.
+    std::unique_ptr<DateRangeSelector> selector;
+    QDate today;
+    for (int tries = 0; tries < 2 && !today.isValid(); ++tries) {
+        const QDate before = QDate::currentDate();
+        selector = std::make_unique<DateRangeSelector>();
+        today = QDate::currentDate() == before ? before : QDate();
+    }
+    QVERIFY(today.isValid());
+    QCOMPARE(selector->findChild<QComboBox*>()->currentText(), QStringLiteral("Today"));
+    QCOMPARE(selector->startDate(), today);
+    QCOMPARE(selector->endDate(), today);
+    QCOMPARE(selector->findChild<QComboBox*>()->count(), 22);
 }
 
 void DateRangeSelectorTest::namedRanges_data()

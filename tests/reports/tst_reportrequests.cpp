@@ -13,6 +13,9 @@
 #include "support/ServerDate.h"
 #include "support/TestDatabase.h"
 
+#include <QRegularExpression>
+
+#include <ctime>
 #include <memory>
 
 using OfficeFixture::storage;
@@ -81,10 +84,13 @@ private slots:
     void batchDetails_data();
     void batchDetails();
     void batchDetailsOfAMalformedLink();
+    void everyListedBatchOpens_data();
+    void everyListedBatchOpens();
     void availability();
     void invoices_data();
     void invoices();
     void cost();
+    void costOfACoffeeBoughtTwiceIsItsLatestPurchase();
     void costWithoutGreenCostsShowsNothing();
     void recentProduction();
 
@@ -258,6 +264,58 @@ void ReportRequestsTest::batchDetailsOfAMalformedLink()
     QVERIFY(request.fileData().isEmpty());
 }
 
+void ReportRequestsTest::everyListedBatchOpens_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+
+    // Imports and other clients store times finer than a millisecond.
+    QTest::newRow("microseconds") << "2024-03-08 09:15:30.123456"
+                                  << "2024-03-08 09:15:30.123456";
+    QTest::newRow("just under a second") << "2024-03-08 09:15:30.9996"
+                                         << "2024-03-08 09:15:30.999600";
+    // An hour that local time skips where the clock springs forward.
+    QTest::newRow("spring-forward gap") << "2024-03-31 02:30:00"
+                                        << "2024-03-31 02:30:00.000";
+}
+
+void ReportRequestsTest::everyListedBatchOpens()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+
+    // A zone with daylight saving, for the whole way from the log to the
+    // details.
+    const QByteArray zone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    QVERIFY2(m_database->exec(QStringLiteral("INSERT INTO roasting_log (time, roasted_id, "
+                                             "roasted_quantity, unroasted_total_quantity, "
+                                             "transaction_type, machine, annotation) VALUES "
+                                             "('%1', 403, 8, 10, 'ROAST', 5, 'Imported')")
+                                  .arg(stored)),
+             qPrintable(m_database->errorString()));
+    BatchLogRequest log;
+    const QDate day = QDate::fromString(stored.left(10), Qt::ISODate);
+    log.setDateRange(day, day);
+    const bool listed = sendAndWait(*storage(), log);
+    const QRegularExpression href(QStringLiteral("<a href=\"([^\"]*)\">([^<]*)</a>"));
+    const QRegularExpressionMatch match = href.match(log.reportContent());
+    BatchDetailsRequest details{QUrl(match.captured(1))};
+    const bool opened = sendAndWait(*storage(), details);
+    QVERIFY2(m_database->exec("DELETE FROM roasting_log WHERE machine = 5"),
+             qPrintable(m_database->errorString()));
+    hadZone ? qputenv("TZ", zone) : qunsetenv("TZ");
+    tzset();
+
+    QVERIFY(listed && opened);
+    QVERIFY2(details.found(), qPrintable(match.captured(1)));
+    QVERIFY2(details.reportContent().contains("<div>Imported</div>"),
+             qPrintable(match.captured(1)));
+    QCOMPARE(match.captured(2), shown);
+}
+
 void ReportRequestsTest::availability()
 {
     // Built anew on a fresh database for each try, so that the days of use
@@ -369,20 +427,45 @@ void ReportRequestsTest::cost()
              "<td>7.50</td></tr></tbody></table></html>");
 }
 
-void ReportRequestsTest::costWithoutGreenCostsShowsNothing()
+void ReportRequestsTest::costOfACoffeeBoughtTwiceIsItsLatestPurchase()
 {
-    // The coffee bought twice makes the green cost statement fail.
+    // House Blend's latest batch is all of the coffee bought twice, and a
+    // correction dated before both purchases comes in last.
     QVERIFY2(m_database->exec(
                  "INSERT INTO roasting_log (time, unroasted_id, unroasted_quantity, "
                  "unroasted_total_quantity, roasted_id, roasted_quantity, transaction_type, "
-                 "machine, approval) VALUES ('2024-04-01 08:00', '{306}', '{10}', 10, 401, 8, "
+                 "machine, approval) VALUES ('2024-04-01 08:00', '{306}', '{12}', 12, 401, 10, "
                  "'ROAST', 3, true)"),
+             qPrintable(m_database->errorString()));
+    QVERIFY2(m_database->exec("INSERT INTO purchase (time, item, quantity, cost, vendor) VALUES "
+                              "('2023-12-01 09:00', 306, 0, 9, 'Importer')"),
+             qPrintable(m_database->errorString()));
+    CostRequest request;
+    const bool answered = sendAndWait(*storage(), request);
+    QVERIFY2(m_database->exec("DELETE FROM roasting_log WHERE time = '2024-04-01 08:00'"),
+             qPrintable(m_database->errorString()));
+    QVERIFY2(m_database->exec("DELETE FROM purchase WHERE time = '2023-12-01 09:00'"),
+             qPrintable(m_database->errorString()));
+    QVERIFY(answered);
+    QVERIFY2(request.failure().isEmpty(), qPrintable(request.failure()));
+    // 2.50 a pound of green at 1.2 lb of green to a pound roasted.
+    QVERIFY2(request.reportContent().contains(
+                 "<td>House Blend</td><td>3.00</td><td>3.00</td><td>3.00</td>"),
+             qPrintable(request.reportContent()));
+}
+
+void ReportRequestsTest::costWithoutGreenCostsShowsNothing()
+{
+    // A purchase table the statement cannot find stands in for a database
+    // that fails it.
+    QVERIFY2(m_database->exec("ALTER TABLE purchase RENAME TO purchase_away"),
              qPrintable(m_database->errorString()));
     MessageCapture messages;
     CostRequest request;
-    QVERIFY(sendAndWait(*storage(), request));
-    QVERIFY2(m_database->exec("DELETE FROM roasting_log WHERE time = '2024-04-01 08:00'"),
+    const bool answered = sendAndWait(*storage(), request);
+    QVERIFY2(m_database->exec("ALTER TABLE purchase_away RENAME TO purchase"),
              qPrintable(m_database->errorString()));
+    QVERIFY(answered);
     QVERIFY(!request.reportContent().contains("<td>"));
     QVERIFY(request.reportContent().contains("</tr></thead><tbody></tbody></table>"));
     QVERIFY(messages.messages().join('\n').contains("Green coffee cost query failed"));
@@ -390,16 +473,6 @@ void ReportRequestsTest::costWithoutGreenCostsShowsNothing()
 
 void ReportRequestsTest::recentProduction()
 {
-    QVERIFY2(m_database->exec(
-                 "INSERT INTO roasting_log (time, roasted_id, roasted_quantity, transaction_type, "
-                 "machine) VALUES "
-                 "(current_date - 3 + time '10:00', 401, 30, 'ROAST', 7), "
-                 "(current_date - 20 + time '10:00', 401, 26, 'ROAST', 7), "
-                 "(current_date - 28, 401, 1000, 'ROAST', 7), "
-                 "(current_date - 1 + time '00:00:01', 402, 2.5, 'ROAST', 7), "
-                 "(current_date - 2 + time '10:00', 402, 0, 'ROAST', 7), "
-                 "(current_date - 40, 402, 9, 'ROAST', 7)"),
-             qPrintable(m_database->errorString()));
     auto html = [](const QStringList& rows, const QString& total) {
         return "<html><div class=\"title\">Recent Production</div><div>&nbsp;</div><table>"
                "<thead><tr><th class=\"head\">Roasted Coffee</th><th class=\"head\">"
@@ -415,33 +488,50 @@ void ReportRequestsTest::recentProduction()
     request.setUnit(WeightUnit::Kilograms);
     request.setUnit(WeightUnit::Pounds);
     QCOMPARE(refreshed.count(), 0); // not answered yet
-    QVERIFY(sendAndWait(*storage(), request));
+    RecentProductionRequest yesterday;
+    QVERIFY(yesterday.setDays(1));
+    QVERIFY(!yesterday.setDays(1));
+    yesterday.setScale(14);
+
+    // Each first day begins at its midnight, on the server's date.
+    const QDate today = ServerDate::runWithinOneDay(*m_database, [&](QDate) {
+        return m_database->exec("DELETE FROM roasting_log WHERE machine = 7")
+            && m_database->exec("INSERT INTO roasting_log (time, roasted_id, roasted_quantity, "
+                                "transaction_type, machine) VALUES "
+                                "(current_date - 3 + time '10:00', 401, 30, 'ROAST', 7), "
+                                "(current_date - 20 + time '10:00', 401, 26, 'ROAST', 7), "
+                                "(current_date - 28, 401, 28, 'ROAST', 7), "
+                                "(current_date - 29 + time '23:59:59.999', 401, 1000, 'ROAST', 7), "
+                                "(current_date - 1, 402, 2.5, 'ROAST', 7), "
+                                "(current_date - 2 + time '10:00', 402, 0, 'ROAST', 7), "
+                                "(current_date - 2 + time '23:59:59.999', 402, 9, 'ROAST', 7)")
+            && sendAndWait(*storage(), request) && sendAndWait(*storage(), yesterday);
+    });
+    QVERIFY2(m_database->exec("DELETE FROM roasting_log WHERE machine = 7"),
+             qPrintable(m_database->errorString()));
+    QVERIFY2(today.isValid(), qPrintable(m_database->errorString()));
     QVERIFY(request.isAnswered());
-    // 56 lb of House Blend in the last 28 days is 14 a week; 2.5 lb of
+    // 84 lb of House Blend in the last 28 days is 21 a week; 11.5 lb of
     // Espresso, and a batch of 0 lb that does not count.
     QCOMPARE(request.reportContent(),
-             html({"<tr><td>Espresso &lt;Dark&gt;</td><td>0.625</td></tr>",
-                   "<tr class=\"even\"><td>House Blend</td><td>14</td></tr>"},
-                  "14.625"));
+             html({"<tr><td>Espresso &lt;Dark&gt;</td><td>2.875</td></tr>",
+                   "<tr class=\"even\"><td>House Blend</td><td>21</td></tr>"},
+                  "23.875"));
     request.setUnit(WeightUnit::Kilograms);
     QCOMPARE(refreshed.count(), 1);
     QCOMPARE(request.reportContent(),
-             html({"<tr><td>Espresso &lt;Dark&gt;</td><td>0.283495</td></tr>",
-                   "<tr class=\"even\"><td>House Blend</td><td>6.35029</td></tr>"},
-                  "6.63379"));
+             html({"<tr><td>Espresso &lt;Dark&gt;</td><td>1.30408</td></tr>",
+                   "<tr class=\"even\"><td>House Blend</td><td>9.52544</td></tr>"},
+                  "10.8295"));
     request.setUnit(WeightUnit::Kilograms);
     request.setUnit(WeightUnit::Pounds);
     request.setScale(14);
     QCOMPARE(refreshed.count(), 3);
-    QVERIFY(request.reportContent().contains("<td>House Blend</td><td>28</td>"));
+    QVERIFY(request.reportContent().contains("<td>House Blend</td><td>42</td>"));
 
-    QVERIFY(request.setDays(1));
-    QVERIFY(!request.setDays(1));
-    QVERIFY(sendAndWait(*storage(), request));
-    QCOMPARE(request.reportContent(),
+    // Since midnight at the start of yesterday: 2.5 lb in a day.
+    QCOMPARE(yesterday.reportContent(),
              html({"<tr><td>Espresso &lt;Dark&gt;</td><td>35</td></tr>"}, "35"));
-    QVERIFY2(m_database->exec("DELETE FROM roasting_log WHERE machine = 7"),
-             qPrintable(m_database->errorString()));
 }
 
 MARVOK_APPLICATION_TEST_MAIN(ReportRequestsTest)

@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
@@ -70,23 +71,42 @@ QString reportText(QMainWindow* window)
     return window->findChild<MarvokReport*>()->toPlainText();
 }
 
-// The statements of the storage connection that the server logged, for a
-// database whose statements it logs.
-QStringList loggedStatements(const QString& pattern)
+// The statements of the storage connection that the server logged from
+// the moment the object was made on: the log is the shared cluster's, into
+// which every earlier run and every other test writes, and only this
+// test's database logs its statements.
+class ServerLog
 {
-    QFile log(qEnvironmentVariable("MARVOK_TEST_SCRATCH") + QStringLiteral("/cluster/server.log"));
-    if (!log.open(QIODevice::ReadOnly)) {
-        return {QStringLiteral("(no server log)")};
+public:
+    ServerLog()
+        : m_start(QFileInfo(path()).size())
+    {
     }
-    QStringList lines;
-    const QRegularExpression wanted(pattern);
-    for (const QString& line : QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'))) {
-        if (line.contains(QLatin1String("EXECUTE")) && wanted.match(line).hasMatch()) {
-            lines.append(line);
+
+    QStringList statements(const QString& pattern) const
+    {
+        QFile log(path());
+        if (!log.open(QIODevice::ReadOnly) || !log.seek(m_start)) {
+            return {QStringLiteral("(no server log)")};
         }
+        QStringList lines;
+        const QRegularExpression wanted(pattern);
+        for (const QString& line : QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'))) {
+            if (line.contains(QLatin1String("EXECUTE")) && wanted.match(line).hasMatch()) {
+                lines.append(line);
+            }
+        }
+        return lines;
     }
-    return lines;
-}
+
+private:
+    static QString path()
+    {
+        return qEnvironmentVariable("MARVOK_TEST_SCRATCH") + QStringLiteral("/cluster/server.log");
+    }
+
+    qint64 m_start;
+};
 
 } // namespace
 
@@ -103,6 +123,8 @@ private slots:
     void everyEntryOpensANewWindow();
     void batchLogLinksOpenDetails();
     void detailsActionsWaitForTheProfile();
+    void detailsOfALinkWithoutABatchSaySo_data();
+    void detailsOfALinkWithoutABatchSaySo();
     void saveProfileWritesTheStoredBytes();
     void saveProfileSaysWhenItFails();
     void loadAsRoastingPlanGivesTheRoasterTheProfile();
@@ -117,6 +139,8 @@ private slots:
 
 private:
     void lockBatches();
+    // Whether a statement of the storage connection waits for the lock.
+    bool aStatementWaitsForTheBatches();
     void unlockBatches();
 
     std::unique_ptr<TestDatabase> m_database;
@@ -133,9 +157,19 @@ void ReportWindowsTest::initTestCase()
     QVERIFY2(m_database->exec(QStringLiteral("ALTER DATABASE %1 SET log_statement = 'all'")
                                   .arg(m_database->databaseName())),
              qPrintable(m_database->errorString()));
-    QVERIFY2(m_database->exec("INSERT INTO roasting_log (time, roasted_id, roasted_quantity, "
-                              "unroasted_total_quantity, transaction_type, machine) VALUES "
-                              "(current_date + time '00:00:01', 401, 40, 50, 'ROAST', 3)"),
+    // Today's production, by the server's date that Recent Production
+    // counts from; and a batch at the start of the day the Batch Log opens
+    // on, by this machine's date, and of the day after, for a run that
+    // passes midnight. Those two weigh nothing, so they count in no
+    // production.
+    const QDate today = QDate::currentDate();
+    QVERIFY2(m_database->exec(
+                 QStringLiteral("INSERT INTO roasting_log (time, roasted_id, roasted_quantity, "
+                                "unroasted_total_quantity, transaction_type, machine) VALUES "
+                                "(current_date + time '00:00:01', 401, 40, 50, 'ROAST', 3), "
+                                "('%1 00:00:01', 401, 0, 0, 'ROAST', 4), "
+                                "('%2 00:00:01', 401, 0, 0, 'ROAST', 4)")
+                     .arg(today.toString(Qt::ISODate), today.addDays(1).toString(Qt::ISODate))),
              qPrintable(m_database->errorString()));
     storage()->sendReset();
     QVERIFY(flushStorage());
@@ -164,6 +198,17 @@ void ReportWindowsTest::lockBatches()
 {
     QVERIFY(m_database->exec(QStringLiteral("BEGIN")));
     QVERIFY(m_database->exec(QStringLiteral("LOCK TABLE roasting_log IN ACCESS EXCLUSIVE MODE")));
+}
+
+bool ReportWindowsTest::aStatementWaitsForTheBatches()
+{
+    return m_database
+               ->value(QStringLiteral(
+                   "SELECT count(*) FROM pg_locks WHERE NOT granted AND relation = "
+                   "'roasting_log'::regclass AND database = (SELECT oid FROM pg_database WHERE "
+                   "datname = current_database())"))
+               .toInt()
+        > 0;
 }
 
 void ReportWindowsTest::unlockBatches()
@@ -268,7 +313,7 @@ void ReportWindowsTest::detailsActionsWaitForTheProfile()
     details->show();
     auto* load = details->findChild<QPushButton*>();
     QAction* save = fileAction(details, "&Save Profile");
-    QTest::qWait(100);
+    QTRY_VERIFY(aStatementWaitsForTheBatches());
     QVERIFY(!load->isEnabled());
     QVERIFY(!save->isEnabled());
     unlockBatches();
@@ -281,6 +326,31 @@ void ReportWindowsTest::detailsActionsWaitForTheProfile()
     QTRY_VERIFY(reportText(empty).contains("Ethiopia"));
     QVERIFY(!empty->findChild<QPushButton*>()->isEnabled());
     QVERIFY(!fileAction(empty, "&Save Profile")->isEnabled());
+}
+
+void ReportWindowsTest::detailsOfALinkWithoutABatchSaySo_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::newRow("a millisecond off") << "marvok:/batchDetails/3/2024-03-05T00:00:00.001";
+    QTest::newRow("another roaster") << "marvok:/batchDetails/4/2024-03-05T00:00:00.000";
+    QTest::newRow("no time") << "marvok:/batchDetails/3";
+}
+
+void ReportWindowsTest::detailsOfALinkWithoutABatchSaySo()
+{
+    QFETCH(QString, link);
+    auto* details = new BatchDetailsReport(QUrl(link));
+    details->show();
+    auto* status = details->findChild<QLabel*>(QStringLiteral("profileStatus"));
+    QTRY_VERIFY(!status->text().isEmpty());
+    QCOMPARE(status->text(), QStringLiteral("No saved batch matches the link %1.").arg(link));
+    QVERIFY(!details->findChild<QLabel*>(QStringLiteral("reportFailure"))->isVisible());
+
+    // A link that names a batch says nothing of the kind.
+    auto* found = new BatchDetailsReport(QUrl("marvok:/batchDetails/3/2024-03-05T10:20:30.000"));
+    found->show();
+    QTRY_VERIFY(reportText(found).contains("Ethiopia"));
+    QVERIFY(found->findChild<QLabel*>(QStringLiteral("profileStatus"))->text().isEmpty());
 }
 
 void ReportWindowsTest::saveProfileWritesTheStoredBytes()
@@ -394,18 +464,23 @@ void ReportWindowsTest::rangeChangesDuringAQueryWaitForIt()
     log->show();
     QTRY_VERIFY(reportText(log).contains("00:00:01.000"));
     auto* range = log->findChild<DateRangeSelector*>();
+    auto* runner = log->findChild<ReportRequestRunner*>();
+    const ServerLog serverLog;
     lockBatches();
     range->setRange(QDate(2031, 1, 1), QDate(2031, 1, 31));
     range->setRange(QDate(2032, 1, 1), QDate(2032, 1, 31));
     range->setRange(QDate(2033, 1, 1), QDate(2033, 1, 31));
-    QTest::qWait(200);
+    QTRY_VERIFY(aStatementWaitsForTheBatches());
     unlockBatches();
     // Two sendings, each of which reads the newest rows of its range and
     // then the whole range: the first range and the last, never the one
-    // between.
-    QTRY_COMPARE(loggedStatements("'203[123]-01-01'").size(), 4);
-    QTest::qWait(200);
-    const QStringList statements = loggedStatements("'203[123]-01-01'");
+    // between. Once the second has been answered, with nothing left in
+    // flight, anything it set off is served before a request sent then.
+    const QString pattern = QStringLiteral("'203[123]-01-01'");
+    QTRY_COMPARE(serverLog.statements(pattern).size(), 4);
+    QTRY_VERIFY(!runner->inFlight());
+    QVERIFY(flushStorage());
+    const QStringList statements = serverLog.statements(pattern);
     QCOMPARE(statements.size(), 4);
     for (int i = 0; i < 4; ++i) {
         QVERIFY2(statements.at(i).contains(i < 2 ? "'2031-01-01', '2031-02-01'"
@@ -420,16 +495,19 @@ void ReportWindowsTest::daysChangesDuringAQueryWaitForIt()
     production->show();
     QTRY_VERIFY(reportText(production).contains("House Blend"));
     QSpinBox* days = production->findChildren<QSpinBox*>().first();
+    auto* runner = production->findChild<ReportRequestRunner*>();
+    const ServerLog serverLog;
     lockBatches();
     days->setValue(4321);
     days->setValue(4322);
     days->setValue(4323);
-    QTest::qWait(200);
+    QTRY_VERIFY(aStatementWaitsForTheBatches());
     unlockBatches();
     const QString pattern = QStringLiteral("\\(432[123]\\)");
-    QTRY_COMPARE(loggedStatements(pattern).size(), 2);
-    QTest::qWait(200);
-    const QStringList statements = loggedStatements(pattern);
+    QTRY_COMPARE(serverLog.statements(pattern).size(), 2);
+    QTRY_VERIFY(!runner->inFlight());
+    QVERIFY(flushStorage());
+    const QStringList statements = serverLog.statements(pattern);
     QCOMPARE(statements.size(), 2);
     QVERIFY(statements.at(0).contains("(4321)"));
     QVERIFY(statements.at(1).contains("(4323)"));
@@ -441,7 +519,7 @@ void ReportWindowsTest::presentationChangesNeedNoQuery()
     production->show();
     // Today's 40 lb of House Blend over 28 days, scaled to a week.
     QTRY_VERIFY(reportText(production).contains("House Blend\n10"));
-    const int queries = loggedStatements("roasted_quantity|\\(\\d+\\)$").size();
+    const ServerLog serverLog;
     production->findChildren<QSpinBox*>().at(1)->setValue(14);
     QVERIFY(reportText(production).contains("House Blend\n20"));
     QAction* kilograms = nullptr;
@@ -451,7 +529,7 @@ void ReportWindowsTest::presentationChangesNeedNoQuery()
     kilograms->trigger();
     QVERIFY(reportText(production).contains("House Blend\n9.07185"));
     QVERIFY(flushStorage());
-    QCOMPARE(loggedStatements("roasted_quantity|\\(\\d+\\)$").size(), queries);
+    QCOMPARE(serverLog.statements("roasted_quantity|\\(\\d+\\)$"), QStringList());
 }
 
 void ReportWindowsTest::aWindowClosedBeforeItsAnswerReleasesItsRequest()
@@ -461,7 +539,7 @@ void ReportWindowsTest::aWindowClosedBeforeItsAnswerReleasesItsRequest()
     log->show();
     QPointer<RequestInfo> request = log->findChild<ReportRequestRunner*>()->request();
     QVERIFY(request);
-    QTest::qWait(100);
+    QTRY_VERIFY(aStatementWaitsForTheBatches());
     log->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(request);
