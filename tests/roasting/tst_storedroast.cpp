@@ -14,6 +14,7 @@
 #include "support/ApplicationTestMain.h"
 #include "support/BatchWindowFixture.h"
 #include "support/FileDialogAnswer.h"
+#include "support/OfficeFixture.h"
 #include "support/RequestWaiter.h"
 #include "support/RoasterFixture.h"
 #include "support/TestDatabase.h"
@@ -28,21 +29,10 @@
 #include <memory>
 
 using namespace BatchWindowFixture;
+using OfficeFixture::flushStorage;
+using OfficeFixture::storage;
 
 namespace {
-
-StorageInterface* storage()
-{
-    return qobject_cast<Application*>(QCoreApplication::instance())->getStorageInterface();
-}
-
-// Requests are served in the order sent, so once this one is back every
-// reply sent before it has been handled.
-bool flushStorage()
-{
-    RequestInfo request(Request_None);
-    return sendAndWait(*storage(), request);
-}
 
 // What the window's "&File" > "&Save" writes.
 QByteArray savedThrough(QWidget* window, const QString& fileName)
