@@ -30,8 +30,10 @@ bool GraphNotePlacer::place(QRect& box)
     near.erase(std::unique(near.begin(), near.end()), near.end());
 
     for (;;) {
-        if (box.bottom() < m_top)
+        if (box.bottom() < m_top) {
+            follow();
             return false;
+        }
         const bool meets = std::any_of(near.cbegin(), near.cend(), [&](qsizetype index) {
             return m_boxes.at(index).intersects(box);
         });
@@ -44,8 +46,18 @@ bool GraphNotePlacer::place(QRect& box)
     m_boxes.append(box);
     for (int bucket = bucketOf(box.left()); bucket <= bucketOf(box.right()); ++bucket)
         m_buckets[bucket].append(index);
-    cover(box);
+    if (m_following)
+        cover(box);
     return true;
+}
+
+void GraphNotePlacer::follow()
+{
+    if (m_following)
+        return;
+    m_following = true;
+    for (const QRect& placed : std::as_const(m_boxes))
+        cover(placed);
 }
 
 void GraphNotePlacer::cover(const QRect& box)

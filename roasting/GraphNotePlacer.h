@@ -15,9 +15,10 @@
 // is tested only against the placed boxes in the columns it spans, and a box
 // is moved only while some of it is still below the top of the plot: one
 // that would have to rise further could not be seen, and is not placed at
-// all. What each column has free between the top of the plot and the time
-// axis is known, so most notes that could only go above the top are passed
-// over before their texts are measured.
+// all. Once a box has found no place, what each column has free between
+// the top of the plot and the time axis is followed, so most notes that
+// could only go above the top are passed over before their texts are
+// measured.
 class GraphNotePlacer
 {
 public:
@@ -39,6 +40,7 @@ public:
 
 private:
     static int bucketOf(int column) { return column >> bucketShift; }
+    void follow();
     void cover(const QRect& box);
     int largestGap(const QList<std::pair<int, int>>& taken) const;
 
@@ -53,6 +55,10 @@ private:
     QList<QRect> m_boxes;
     // The placed boxes (by index) that reach into each band of columns.
     QHash<int, QList<qsizetype>> m_buckets;
+    // Columns are followed from the first box that finds no place: until
+    // then there is nothing to pass over, and the notes of a roast never
+    // get there.
+    bool m_following = false;
     // For each column from 0: the rows from the top to the base that placed
     // boxes take (first and last, in ascending order), and the most rows
     // one after the other that they leave free, where rows free up to the
