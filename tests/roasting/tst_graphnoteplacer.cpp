@@ -81,6 +81,8 @@ void GraphNotePlacerTest::boxesStackAsTheRuleSays_data()
     QTest::newRow("at the left edge") << 40 << -4.5 << texts << oneLine << 1200 << false;
     QTest::newRow("dense, one line") << 500 << 0.01 << texts << oneLine << 250 << true;
     QTest::newRow("dense, several lines") << 500 << 0.02 << texts << lines << 250 << true;
+    // Boxes refused while the crowd moves on, and placed again beside it.
+    QTest::newRow("a moving crowd") << 800 << 1.5 << texts << lines << 250 << true;
 }
 
 void GraphNotePlacerTest::boxesStackAsTheRuleSays()
