@@ -14,6 +14,7 @@
 
 class Batch;
 class GraphDrawing;
+class GraphNotePlacer;
 class GraphSeriesPath;
 class QPaintDevice;
 
@@ -34,15 +35,18 @@ public:
     };
 
     void setFont(const QFont& font, const QPaintDevice* device);
-    // paths keeps the curve of each column between calls; placedBoxes the
+    // paths keeps the curve of each column between calls; placer holds the
     // note boxes already placed, which those of this batch stack above.
+    // Only what lies within the plot is drawn.
     void draw(GraphDrawing& drawing, const GraphFrame& frame, const Style& style,
-              const Batch* batch, QList<GraphSeriesPath>& paths, QList<QRect>& placedBoxes);
+              const Batch* batch, QList<GraphSeriesPath>& paths, GraphNotePlacer& placer);
 
 private:
     void drawNotes(GraphDrawing& drawing, const GraphFrame& frame, const Style& style,
-                   const Batch* batch, int noteColumn, int seriesColumn, QList<QRect>& placedBoxes);
+                   const Batch* batch, int noteColumn, int seriesColumn, GraphNotePlacer& placer);
     QRect noteTextBounds(const QString& text);
+
+    static constexpr qsizetype maximumKeptBounds = 1 << 16;
 
     QFont m_font;
     const QPaintDevice* m_device = nullptr;

@@ -56,6 +56,10 @@ struct GraphFrame
         return placeable(y);
     }
 
+    // The bottom row of a note box before it is moved up: one pixel above
+    // the time axis.
+    int noteBase() const { return height - xLabelHeight - 11; }
+
     QRect plotClip() const { return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)); }
 
     // The batch times of the samples of a curve are a grid of this step,

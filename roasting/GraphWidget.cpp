@@ -339,9 +339,9 @@ void GraphWidget::paintEvent(QPaintEvent* event)
     m_liveDrawing.clear();
     m_liveDrawing.setClipRect(m_frame.plotClip());
     if (m_liveLook.batch()) {
-        QList<QRect> placedBoxes = m_referenceBoxes;
+        GraphNotePlacer placer = m_referenceBoxes;
         m_batchDrawer.draw(m_liveDrawing, m_frame, batchStyle(), m_liveLook.batch(), m_livePaths,
-                           placedBoxes);
+                           placer);
     } else {
         m_livePaths.clear();
     }
@@ -358,15 +358,15 @@ void GraphWidget::drawPicture(const QFont& font)
     m_axes.draw(m_picture, m_frame, m_initialPen);
     m_axesSteps = m_picture.size();
     m_picture.setClipRect(m_frame.plotClip());
-    QList<QRect> placedBoxes;
+    GraphNotePlacer placer(m_frame.top, m_frame.noteBase());
     if (m_model) {
         const QList<Batch*> batches = m_model->batches();
         for (qsizetype i = batches.size() - 1; i >= 1; --i) {
             QList<GraphSeriesPath> paths;
-            m_batchDrawer.draw(m_picture, m_frame, batchStyle(), batches.at(i), paths, placedBoxes);
+            m_batchDrawer.draw(m_picture, m_frame, batchStyle(), batches.at(i), paths, placer);
         }
     }
-    m_referenceBoxes = placedBoxes;
+    m_referenceBoxes = placer;
 
     const qreal ratio = devicePixelRatioF();
     m_pictureImage = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);

@@ -7,6 +7,7 @@
 #include "roasting/GraphBatchDrawer.h"
 #include "roasting/GraphBatchLook.h"
 #include "roasting/GraphDrawing.h"
+#include "roasting/GraphNotePlacer.h"
 #include "roasting/GraphSeriesPath.h"
 
 #include <QImage>
@@ -135,7 +136,7 @@ private:
     GraphDrawing m_picture;
     qsizetype m_axesSteps = 0;
     QImage m_pictureImage;
-    QList<QRect> m_referenceBoxes;
+    GraphNotePlacer m_referenceBoxes;
     // Where the recording line is put beneath the references.
     QImage m_strip;
 

@@ -4,10 +4,13 @@
 #include "batch/Batch.h"
 #include "batch/MultiBatchModel.h"
 #include "batch/NoteColumn.h"
+#include "batch/RoastLogReader.h"
 #include "batch/ValueColumn.h"
 #include "roasting/GraphModel.h"
 #include "roasting/GraphWidget.h"
 
+#include <QBuffer>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -195,6 +198,7 @@ private slots:
     void recordingLine();
     void noteBoxesStackAndDots();
     void notesHiddenOrWithoutSeries();
+    void profileOfManyNotesOpensAndPaints();
     void degenerateSettings_data();
     void degenerateSettings();
     void extremeSettingsFinish();
@@ -649,6 +653,65 @@ void GraphTest::notesHiddenOrWithoutSeries()
     widget.setShowNotes(true);
     widget.setSeriesType(Series_Control);
     QVERIFY(!anywhere(grabOf(widget), background, liveColor));
+}
+
+void GraphTest::profileOfManyNotesOpensAndPaints()
+{
+    // As many notes as a roast log may hold, a millisecond apart from
+    // minute 5, each with a text of its own.
+    const qint64 first = 300000;
+    const auto textOf = [](int i) { return QStringLiteral("Note %1").arg(i + 1); };
+    Batch source;
+    ValueColumn bean(QStringLiteral("Bean"));
+    TestBatch::fill(&bean, 0, 600000, 300.0);
+    NoteColumn noteColumn(QStringLiteral("Note"));
+    for (int i = 0; i < RoastLogReader::maximumNotes; ++i)
+        noteColumn.input(Note{first + i, textOf(i)});
+    source.addColumn(&bean);
+    source.addColumn(&noteColumn);
+    QByteArray document = source.serialize();
+
+    TestBatch live;
+    live.addSeries(QStringLiteral("Bean"), Series_Temperature, liveColor);
+    Batch reference;
+    MultiBatchModel batches;
+    batches.addBatch(&live.batch);
+    batches.addBatch(&reference);
+    GraphWidget widget;
+    widget.resize(800, 400);
+    widget.setModel(&batches);
+
+    QElapsedTimer clock;
+    clock.start();
+    QBuffer buffer(&document);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    reference.loadBatch(&buffer);
+    reference.setColor(referenceColor, 0);
+    const QImage image = grabOf(widget);
+    // Guards a hang only; what it costs is measured in the benchmarks.
+    QVERIFY2(clock.elapsed() < 120000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(reference.noteTimes().size(), RoastLogReader::maximumNotes + 1);
+
+    // The first notes stack from the time axis to the top of the plot,
+    // each box on the one below it; the note after the crowd, the end of
+    // the profile, stands on the time axis.
+    const Plot plot = plotOf(widget);
+    const QColor background = backgroundOf(widget);
+    const int step = noteBox(widget, plot, first, textOf(0)).height();
+    int stacked = 0;
+    for (int i = 0;; ++i) {
+        const QRect placed = noteBox(widget, plot, first + i, textOf(i)).translated(0, -i * step);
+        if (placed.top() < plot.top)
+            break;
+        QVERIFY2(boxOutlined(image, placed, background, referenceColor), qPrintable(textOf(i)));
+        ++stacked;
+    }
+    QVERIFY(stacked >= 5);
+    const qint64 end = reference.noteTimes().constLast();
+    QCOMPARE(reference.columnType(1), Series_Annotation);
+    QCOMPARE(reference.value(end, 1).toString(), QStringLiteral("End"));
+    QVERIFY(boxOutlined(image, noteBox(widget, plot, end, QStringLiteral("End")), background,
+                        referenceColor));
 }
 
 void GraphTest::degenerateSettings_data()
