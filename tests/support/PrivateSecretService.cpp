@@ -16,6 +16,11 @@ const int WaitMs = 10000;
 
 PrivateSecretService::~PrivateSecretService()
 {
+    // The process is ending, yet exit() may come while the application
+    // still holds its bus connection (listing the functions ends that
+    // way), and losing the bus under it then ends the process with
+    // SIGTERM instead of its own exit status.
+    ::signal(SIGTERM, SIG_IGN);
     if (m_keyringPid > 0) {
         ::kill(pid_t(m_keyringPid), SIGCONT);
         ::kill(pid_t(m_keyringPid), SIGTERM);
