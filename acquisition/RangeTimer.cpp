@@ -61,7 +61,7 @@ RangeTimer::RangeTimer(const QString& group, bool isPartner)
     m_showPercent = settings.showPercent;
     m_showModifiedPercent = settings.showModifiedPercent;
     m_mpMode = settings.mpMode;
-    if (m_showModifiedPercent && !isPartner && !settings.mpRange.isEmpty()) {
+    if (m_showModifiedPercent && !isPartner && RoasterSettings::isUsableKey(settings.mpRange)) {
         m_partner =
             new RangeTimer(RoasterSettings::partnerRangeGroup(group, settings.mpRange), true);
         m_partner->setParent(this);

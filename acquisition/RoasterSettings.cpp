@@ -6,6 +6,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -160,7 +161,7 @@ void RoasterSettings::removeFromKeyList(const QString& arrayPath, const QStringL
     {
         QSettings settings;
         for (const QString& key : keys) {
-            if (namesOwnGroup(key)) {
+            if (isUsableKey(key)) {
                 settings.remove(groupOf(key));
             }
             if (occurrences == Occurrences::All) {
@@ -173,10 +174,24 @@ void RoasterSettings::removeFromKeyList(const QString& arrayPath, const QStringL
     writeKeyList(arrayPath, remaining);
 }
 
-bool RoasterSettings::namesOwnGroup(const QString& key)
+bool RoasterSettings::isUsableKey(const QString& key)
 {
-    // The store drops empty parts of a path, so "a//" is the group "a".
-    return std::any_of(key.cbegin(), key.cend(), [](QChar c) { return c != QLatin1Char('/'); });
+    // The store drops empty parts of a path, so "" and "/" name the parent
+    // group, and "a/devices" names a group inside the entry "a". The
+    // backslash separates groups in some of the store's formats.
+    return !key.isEmpty() && !key.contains(QLatin1Char('/')) && !key.contains(QLatin1Char('\\'));
+}
+
+QStringList RoasterSettings::usableKeys(const QStringList& keys)
+{
+    QStringList usable;
+    std::copy_if(keys.cbegin(), keys.cend(), std::back_inserter(usable), &isUsableKey);
+    return usable;
+}
+
+QStringList RoasterSettings::offeredRoasterKeys()
+{
+    return usableKeys(roasterKeys());
 }
 
 int RoasterSettings::beginReadArray(QSettings& settings, const QString& arrayPath)

@@ -278,13 +278,21 @@ public:
     enum class Occurrences { First, All };
     // Takes each of keys out of the list at arrayPath (its first or every
     // occurrence), removes the group groupOf(key) with all below it, and
-    // writes the remaining keys in their order. A key that names no group of
-    // its own (empty, or nothing but slashes) leaves every group alone: its
-    // path would be the parent group of all the others.
+    // writes the remaining keys in their order. A key that is not usable
+    // leaves every group alone: its path would name the parent group of all
+    // the others, or a group inside another entry's.
     static void removeFromKeyList(const QString& arrayPath, const QStringList& keys,
                                   const std::function<QString(const QString&)>& groupOf,
                                   Occurrences occurrences = Occurrences::First);
-    static bool namesOwnGroup(const QString& key);
+    // A key of a roaster, device, control or range names a group of its own
+    // only when it is one plain segment of a settings path: not empty and
+    // without a separator. An entry whose key is not usable (a hand-edited or
+    // damaged file) is not offered, read or edited; deleting it takes only
+    // the list entry.
+    static bool isUsableKey(const QString& key);
+    static QStringList usableKeys(const QStringList& keys);
+    // The roasters to offer, in "machineList" order: those with a usable key.
+    static QStringList offeredRoasterKeys();
 
     // Every array of the tree is read through here: the entry count, at
     // most MaximumArraySize, with one log line when more are listed.

@@ -28,8 +28,11 @@ void ControlConfigPage::setKey(const QString& key)
     m_roasterKey = key;
     m_list->clear();
     for (const QString& controlKey : RoasterSettings::controlKeys(key)) {
-        m_list->appendEntry(RoasterSettings::control(controlSettingsGroup(key, controlKey)).name,
-                            controlKey);
+        // An entry without a usable key is listed only to be deleted.
+        const QString name = RoasterSettings::isUsableKey(controlKey)
+            ? RoasterSettings::control(controlSettingsGroup(key, controlKey)).name
+            : QString();
+        m_list->appendEntry(name, controlKey);
     }
 }
 
@@ -56,9 +59,9 @@ void ControlConfigPage::newButton()
 
 void ControlConfigPage::editControl(QModelIndex index)
 {
-    const QString group =
-        controlSettingsGroup(m_roasterKey, index.data(KeyListPanel::KeyRole).toString());
-    if (!RoasterSettings::control(group).isButton()) {
+    const QString controlKey = index.data(KeyListPanel::KeyRole).toString();
+    const QString group = controlSettingsGroup(m_roasterKey, controlKey);
+    if (!RoasterSettings::isUsableKey(controlKey) || !RoasterSettings::control(group).isButton()) {
         return;
     }
     auto* dialog = new ButtonDialog;

@@ -99,7 +99,8 @@ void RangeSettingsDialog::setKey(const QString& group)
 {
     m_group = group;
     const QString roasterKey = RoasterSettings::roasterKeyOf(group);
-    for (const QString& rangeKey : RoasterSettings::rangeKeys(roasterKey)) {
+    for (const QString& rangeKey :
+         RoasterSettings::usableKeys(RoasterSettings::rangeKeys(roasterKey))) {
         m_mpRange->addItem(
             RoasterSettings::range(RoasterSettings::rangeGroup(roasterKey, rangeKey)).name,
             rangeKey);

@@ -83,7 +83,8 @@ Roaster::Roaster(const QString& key)
     connect(m_measurementTimer, &QTimer::timeout, this, &Roaster::measurementTick);
 
     QStringList deviceGroups;
-    for (const QString& deviceKey : RoasterSettings::deviceKeys(m_configurationKey)) {
+    for (const QString& deviceKey :
+         RoasterSettings::usableKeys(RoasterSettings::deviceKeys(m_configurationKey))) {
         deviceGroups.append(RoasterSettings::deviceGroup(m_configurationKey, deviceKey));
     }
     buildDevices(deviceGroups);
@@ -264,7 +265,8 @@ void Roaster::buildChannel(const QString& group, const QString& name, Channel* s
 
 void Roaster::buildControls()
 {
-    for (const QString& controlKey : RoasterSettings::controlKeys(m_configurationKey)) {
+    for (const QString& controlKey :
+         RoasterSettings::usableKeys(RoasterSettings::controlKeys(m_configurationKey))) {
         const ControlSettings control =
             RoasterSettings::control(RoasterSettings::controlGroup(m_configurationKey, controlKey));
         if (!control.isButton()) {
@@ -297,7 +299,8 @@ void Roaster::configureTranslator()
 
 void Roaster::buildRanges()
 {
-    for (const QString& rangeKey : RoasterSettings::rangeKeys(m_configurationKey)) {
+    for (const QString& rangeKey :
+         RoasterSettings::usableKeys(RoasterSettings::rangeKeys(m_configurationKey))) {
         auto* range =
             own(new RangeTimer(RoasterSettings::rangeGroup(m_configurationKey, rangeKey), false));
         range->setReferenceBatch(m_referenceBatch);

@@ -190,8 +190,8 @@ private slots:
     void newEntryOutlivesItsPage();
     void deleteKeepsTheOthersInOrder_data() { kinds(); }
     void deleteKeepsTheOthersInOrder();
-    void deletingAnEntryWithoutKeyKeepsEveryGroup_data() { kinds(); }
-    void deletingAnEntryWithoutKeyKeepsEveryGroup();
+    void entryWithoutUsableKeyIsOnlyDeleted_data();
+    void entryWithoutUsableKeyIsOnlyDeleted();
     void buttonsFollowTheSelectionAfterEveryReload_data() { kinds(); }
     void buttonsFollowTheSelectionAfterEveryReload();
     void editRefreshesTheListAfterOk_data() { kinds(); }
@@ -337,20 +337,42 @@ void KeyListPagesTest::deleteKeepsTheOthersInOrder()
     QVERIFY(listed(m_page.get()).isEmpty());
 }
 
-void KeyListPagesTest::deletingAnEntryWithoutKeyKeepsEveryGroup()
+void KeyListPagesTest::entryWithoutUsableKeyIsOnlyDeleted_data()
 {
+    QTest::addColumn<QString>("kindName");
+    QTest::addColumn<QString>("key");
+    // Keys that name the parent group of every entry, or a group inside the
+    // entry k1 (a DI-145 device's first input).
+    const QList<std::pair<const char*, QString>> keys{
+        {"empty", QString()}, {"slash", "/"}, {"inside another entry", "k1/channel1"}};
+    for (const char* kindName : {"controls", "ranges", "DI-145 devices", "Phidget22 devices"}) {
+        for (const auto& [keyName, key] : keys) {
+            QTest::addRow("%s, %s", kindName, keyName) << QString::fromLatin1(kindName) << key;
+        }
+    }
+}
+
+void KeyListPagesTest::entryWithoutUsableKeyIsOnlyDeleted()
+{
+    QFETCH(QString, key);
     makePage();
     addEntries(m_kind, RoasterA, {"k1", "k2"});
-    RoasterSettings::writeKeyList(listPath(m_kind, RoasterA), {"k1", "", "k2"});
+    RoasterSettings::writeKeyList(listPath(m_kind, RoasterA), {"k1", key, "k2"});
     m_kind.setKey(m_page.get(), RoasterA);
+    // Listed, so that it can be taken out, without what another group holds.
+    QCOMPARE(listed(m_page.get()), QStringList({"k1", "", "k2"}));
     select(m_page.get(), 1);
+    qobject_cast<QPushButton*>(ConfigForms::button(m_page.get(), m_kind.editText))->click();
+    QVERIFY(ConfigForms::openWindows<QDialog>().isEmpty());
+
     qobject_cast<QPushButton*>(ConfigForms::button(m_page.get(), m_kind.deleteText))->click();
     QCOMPARE(RoasterSettings::readKeyList(listPath(m_kind, RoasterA)), QStringList({"k1", "k2"}));
     QSettings settings;
-    QCOMPARE(settings.value(group(m_kind, RoasterA, "k1") + "/name").toString(),
-             QStringLiteral("k1"));
-    QCOMPARE(settings.value(group(m_kind, RoasterA, "k2") + "/name").toString(),
-             QStringLiteral("k2"));
+    for (const QString& entry : QStringList{"k1", "k2"}) {
+        QCOMPARE(settings.value(group(m_kind, RoasterA, entry) + "/name").toString(), entry);
+        QCOMPARE(settings.value(group(m_kind, RoasterA, entry) + "/channel1/name").toString(),
+                 QStringLiteral("input"));
+    }
 }
 
 void KeyListPagesTest::buttonsFollowTheSelectionAfterEveryReload()
