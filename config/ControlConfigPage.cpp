@@ -7,6 +7,7 @@
 
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 
 ControlConfigPage::ControlConfigPage()
     : m_list(new KeyListPanel(tr("Edit Control"), tr("Delete Control")))
@@ -27,10 +28,12 @@ void ControlConfigPage::setKey(const QString& key)
 {
     m_roasterKey = key;
     m_list->clear();
-    for (const QString& controlKey : RoasterSettings::controlKeys(key)) {
+    QSettings settings;
+    for (const QString& controlKey :
+         RoasterSettings::readKeyList(settings, RoasterSettings::controlListPath(key))) {
         // An entry without a usable key is listed only to be deleted.
         const QString name = RoasterSettings::isUsableKey(controlKey)
-            ? RoasterSettings::control(controlSettingsGroup(key, controlKey)).name
+            ? RoasterSettings::control(settings, controlSettingsGroup(key, controlKey)).name
             : QString();
         m_list->appendEntry(name, controlKey);
     }

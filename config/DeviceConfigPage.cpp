@@ -8,6 +8,7 @@
 
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardItem>
 #include <QTextDocument>
 
@@ -32,10 +33,12 @@ void DeviceConfigPage::setKey(const QString& key)
 {
     m_roasterKey = key;
     m_list->clear();
-    for (const QString& deviceKey : RoasterSettings::deviceKeys(key)) {
+    QSettings settings;
+    for (const QString& deviceKey :
+         RoasterSettings::readKeyList(settings, RoasterSettings::deviceListPath(key))) {
         // An entry without a usable key is listed only to be deleted.
         const DeviceSettings device = RoasterSettings::isUsableKey(deviceKey)
-            ? RoasterSettings::device(deviceSettingsGroup(key, deviceKey))
+            ? RoasterSettings::device(settings, deviceSettingsGroup(key, deviceKey))
             : DeviceSettings();
         QStandardItem* item = m_list->appendEntry(device.name, deviceKey);
         const QString tip = QStringLiteral("%1: %2").arg(device.driver, device.deviceIdentifier);

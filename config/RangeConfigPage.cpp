@@ -6,6 +6,7 @@
 #include "config/RangeSettingsDialog.h"
 
 #include <QPushButton>
+#include <QSettings>
 
 RangeConfigPage::RangeConfigPage()
     : m_list(new KeyListPanel(tr("Edit Range"), tr("Delete Range")))
@@ -23,10 +24,12 @@ void RangeConfigPage::setKey(const QString& roasterKey)
 {
     m_roasterKey = roasterKey;
     m_list->clear();
-    for (const QString& rangeKey : RoasterSettings::rangeKeys(roasterKey)) {
+    QSettings settings;
+    for (const QString& rangeKey :
+         RoasterSettings::readKeyList(settings, RoasterSettings::rangeListPath(roasterKey))) {
         // An entry without a usable key is listed only to be deleted.
         const QString name = RoasterSettings::isUsableKey(rangeKey)
-            ? RoasterSettings::range(rangeSettingsGroup(roasterKey, rangeKey)).name
+            ? RoasterSettings::range(settings, rangeSettingsGroup(roasterKey, rangeKey)).name
             : QString();
         m_list->appendEntry(name, rangeKey);
     }

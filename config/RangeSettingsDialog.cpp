@@ -99,14 +99,16 @@ void RangeSettingsDialog::setKey(const QString& group)
 {
     m_group = group;
     const QString roasterKey = RoasterSettings::roasterKeyOf(group);
-    for (const QString& rangeKey :
-         RoasterSettings::usableKeys(RoasterSettings::rangeKeys(roasterKey))) {
+    QSettings settings;
+    const QStringList rangeKeys = RoasterSettings::usableKeys(
+        RoasterSettings::readKeyList(settings, RoasterSettings::rangeListPath(roasterKey)));
+    for (const QString& rangeKey : rangeKeys) {
         m_mpRange->addItem(
-            RoasterSettings::range(RoasterSettings::rangeGroup(roasterKey, rangeKey)).name,
+            RoasterSettings::range(settings, RoasterSettings::rangeGroup(roasterKey, rangeKey))
+                .name,
             rangeKey);
     }
 
-    QSettings settings;
     settings.beginGroup(group);
     m_name->setText(settings.value(Keys::Name, tr("New Range")).toString());
     m_channel->setText(settings.value(Keys::Channel).toString());
