@@ -94,6 +94,8 @@ void RoasterConfigWindow::handleDeleteMachine()
                                        "All associated configuration settings will "
                                        "be removed."),
                         QMessageBox::Yes | QMessageBox::No, this);
+    // A stray Return must not take a roaster with all its devices.
+    question->setDefaultButton(QMessageBox::No);
     connect(question, &QMessageBox::finished, this, [this, question, key] {
         if (question->standardButton(question->clickedButton()) == QMessageBox::Yes) {
             deleteMachine(key);

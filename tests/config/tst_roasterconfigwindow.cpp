@@ -12,6 +12,7 @@
 #include "widgets/RoasterSelector.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,6 +121,7 @@ private slots:
     void deletingTheOnlyRoaster();
     void roastersWithoutUsableKeysAreNotOffered();
     void deletionRemovesTheRoasterAskedAbout();
+    void returnAnswersNoToTheDeleteQuestion();
     void renameShowsInEverySelector();
     void launcherOpensANewWindowEachTime();
 
@@ -277,6 +279,22 @@ void RoasterConfigWindowTest::deletionRemovesTheRoasterAskedAbout()
     QCOMPARE(keys.size(), 2);
     QCOMPARE(keys.first(), Second);
     QCOMPARE(names(selectorOf(other)), QStringList({"Diedrich", "Loring"}));
+}
+
+void RoasterConfigWindowTest::returnAnswersNoToTheDeleteQuestion()
+{
+    configure({{First, "Probat"}, {Second, "Diedrich"}});
+    auto* window = open<RoasterConfigWindow>();
+    windowButton(window, "Delete")->click();
+    auto* question = window->findChild<QMessageBox*>();
+    QVERIFY(question && question->isVisible());
+    question->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(question));
+    QVERIFY(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!question->isVisible());
+    QCOMPARE(RoasterSettings::roasterKeys(), QStringList({First, Second}));
+    QVERIFY(!keysBelow(RoasterSettings::roasterGroup(First)).isEmpty());
 }
 
 void RoasterConfigWindowTest::renameShowsInEverySelector()
