@@ -115,6 +115,33 @@ QString RoasterSettings::roasterKeyOf(const QString& groupPath)
     return groupPath.section(QLatin1Char('/'), 1, 1);
 }
 
+QString RoasterSettings::keyListPathOf(const QString& entryGroup)
+{
+    // "machines/<roaster>/<kind>/<key>", nothing below.
+    const QStringList parts = entryGroup.split(QLatin1Char('/'));
+    if (parts.size() != 4 || parts.at(0) != QLatin1String(MachinesGroup)) {
+        return QString();
+    }
+    const QString& kind = parts.at(2);
+    const QString& roasterKey = parts.at(1);
+    if (kind == QLatin1String("devices")) {
+        return deviceListPath(roasterKey);
+    }
+    if (kind == QLatin1String("controls")) {
+        return controlListPath(roasterKey);
+    }
+    if (kind == QLatin1String("ranges")) {
+        return rangeListPath(roasterKey);
+    }
+    return QString();
+}
+
+QString RoasterSettings::entryKeyOf(const QString& entryGroup)
+{
+    return keyListPathOf(entryGroup).isEmpty() ? QString()
+                                               : entryGroup.section(QLatin1Char('/'), 3, 3);
+}
+
 QString RoasterSettings::partnerRangeGroup(const QString& rangeGroupPath, const QString& mpRange)
 {
     return rangeGroup(roasterKeyOf(rangeGroupPath), mpRange);

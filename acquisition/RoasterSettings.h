@@ -263,6 +263,10 @@ public:
     // The roaster key of a group below "machines/<roaster>": the second
     // element of its path.
     static QString roasterKeyOf(const QString& groupPath);
+    // For the group of a device, control or range, the key list of its
+    // roaster that lists it and its own key; empty for any other group.
+    static QString keyListPathOf(const QString& entryGroup);
+    static QString entryKeyOf(const QString& entryGroup);
     // The group of the range that a range's modified percentage refers to,
     // in the roaster of the range's own group.
     static QString partnerRangeGroup(const QString& rangeGroupPath, const QString& mpRange);
