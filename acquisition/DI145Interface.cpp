@@ -29,18 +29,22 @@ QString printable(const QByteArray& bytes)
 }
 
 DI145Interface::DI145Interface(Clock* clock, const QString& settingsGroup)
-    : Device(clock, settingsGroup)
+    : DI145Interface(clock, RoasterSettings::di145Configuration(settingsGroup))
+{
+}
+
+DI145Interface::DI145Interface(Clock* clock, const DeviceConfiguration& configuration)
+    : Device(clock, configuration.group)
     , m_clock(clock)
 {
     int mask = 0;
-    for (int input = 1; input <= RoasterSettings::DI145ChannelKeys::ChannelCount; ++input) {
-        const QString group = RoasterSettings::di145ChannelGroup(settingsGroup, input);
-        if (RoasterSettings::di145Channel(group).enabled) {
+    for (const DI145InputConfiguration& input : configuration.inputs) {
+        if (input.input.enabled) {
             m_channels.append(new Channel);
-            mask |= 1 << (input - 1);
+            mask |= 1 << (input.number - 1);
         }
     }
-    const QString port = RoasterSettings::device(settingsGroup).port;
+    const QString port = configuration.device.port;
 
     m_worker = new DI145Worker(port, startCommand(mask), m_clock);
     m_worker->moveToThread(&m_thread);

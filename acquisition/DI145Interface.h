@@ -7,6 +7,7 @@
 #include <QList>
 #include <QThread>
 
+struct DeviceConfiguration;
 class Channel;
 class Clock;
 class DI145Worker;
@@ -19,6 +20,8 @@ class DI145Interface : public Device
 
 public:
     DI145Interface(Clock* clock, const QString& settingsGroup);
+    // From the device's keys and its inputs' as already read.
+    DI145Interface(Clock* clock, const DeviceConfiguration& configuration);
     ~DI145Interface() override;
 
     Channel* getChannel(int index) override;

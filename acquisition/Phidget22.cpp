@@ -18,6 +18,11 @@ constexpr int thermocoupleSubclass = 33;
 }
 
 Phidget22::Phidget22(Clock* clock, const QString& settingsGroup)
+    : Phidget22(clock, settingsGroup, RoasterSettings::device(settingsGroup))
+{
+}
+
+Phidget22::Phidget22(Clock* clock, const QString& settingsGroup, const DeviceSettings& device)
     : Device(clock, settingsGroup)
     , m_clock(clock)
     , m_channel(new Channel)
@@ -28,8 +33,6 @@ Phidget22::Phidget22(Clock* clock, const QString& settingsGroup)
     if (!m_wrapper || !m_wrapper->available()) {
         return;
     }
-    const DeviceSettings device = RoasterSettings::device(m_settingsGroup);
-
     m_wrapper->createTemperatureSensor(&m_sensor);
     if (device.serialNumber) {
         m_wrapper->setDeviceSerialNumber(m_sensor, *device.serialNumber);

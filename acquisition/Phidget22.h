@@ -9,6 +9,7 @@
 
 #include <memory>
 
+struct DeviceSettings;
 class Channel;
 class Clock;
 class Phidget22Wrapper;
@@ -22,6 +23,8 @@ class Phidget22 : public Device
 
 public:
     Phidget22(Clock* clock, const QString& settingsGroup);
+    // From the device group's keys as already read.
+    Phidget22(Clock* clock, const QString& settingsGroup, const DeviceSettings& device);
     ~Phidget22() override;
 
     Channel* getChannel(int index) override;

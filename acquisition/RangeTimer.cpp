@@ -19,13 +19,18 @@
 #include <memory>
 
 RangeTimer::RangeTimer(const QString& group, bool isPartner)
-    : m_settingsGroup(group)
+    : RangeTimer(RoasterSettings::rangeConfiguration(group), isPartner)
+{
+}
+
+RangeTimer::RangeTimer(const RangeConfiguration& configuration, bool isPartner)
+    : m_settingsGroup(configuration.group)
     , m_lastValue(std::numeric_limits<double>::max())
     , m_liveTimer(new QTimer(this))
     , m_percentTimer(new QTimer(this))
     , m_isPartner(isPartner)
 {
-    const RangeSettings settings = RoasterSettings::range(group);
+    const RangeSettings& settings = configuration.range;
     m_name = settings.name;
     m_channel = settings.channel;
     m_minDuration = static_cast<int>(settings.minDurationMs);
@@ -61,9 +66,9 @@ RangeTimer::RangeTimer(const QString& group, bool isPartner)
     m_showPercent = settings.showPercent;
     m_showModifiedPercent = settings.showModifiedPercent;
     m_mpMode = settings.mpMode;
-    if (m_showModifiedPercent && !isPartner && !settings.mpRange.isEmpty()) {
-        m_partner =
-            new RangeTimer(RoasterSettings::partnerRangeGroup(group, settings.mpRange), true);
+    if (!isPartner && !configuration.partnerGroup.isEmpty()) {
+        m_partner = new RangeTimer(
+            RangeConfiguration{configuration.partnerGroup, configuration.partner, {}, {}}, true);
         m_partner->setParent(this);
         connect(m_partner, &RangeTimer::referenceFiguresApplied, this, &RangeTimer::updateText);
     }

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+struct RangeConfiguration;
 class Batch;
 class Clock;
 class NoteColumn;
@@ -26,6 +27,8 @@ class RangeTimer : public QObject
 
 public:
     RangeTimer(const QString& group, bool isPartner);
+    // From the range's keys, and its partner's, as already read.
+    RangeTimer(const RangeConfiguration& configuration, bool isPartner);
     ~RangeTimer() override;
 
     void updateText();

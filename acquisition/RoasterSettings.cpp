@@ -6,8 +6,27 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
+
+// Enters a group for the life of the object, so that readers sharing one
+// settings object leave it where they found it.
+class GroupScope
+{
+public:
+    GroupScope(QSettings& settings, const QString& group)
+        : m_settings(settings)
+    {
+        m_settings.beginGroup(group);
+    }
+    ~GroupScope() { m_settings.endGroup(); }
+    GroupScope(const GroupScope&) = delete;
+    GroupScope& operator=(const GroupScope&) = delete;
+
+private:
+    QSettings& m_settings;
+};
 
 GraphScale graphScale(const QSettings& settings, const IntField& minimum, const IntField& maximum,
                       const IntField& tick)
@@ -96,6 +115,33 @@ QString RoasterSettings::roasterKeyOf(const QString& groupPath)
     return groupPath.section(QLatin1Char('/'), 1, 1);
 }
 
+QString RoasterSettings::keyListPathOf(const QString& entryGroup)
+{
+    // "machines/<roaster>/<kind>/<key>", nothing below.
+    const QStringList parts = entryGroup.split(QLatin1Char('/'));
+    if (parts.size() != 4 || parts.at(0) != QLatin1String(MachinesGroup)) {
+        return QString();
+    }
+    const QString& kind = parts.at(2);
+    const QString& roasterKey = parts.at(1);
+    if (kind == QLatin1String("devices")) {
+        return deviceListPath(roasterKey);
+    }
+    if (kind == QLatin1String("controls")) {
+        return controlListPath(roasterKey);
+    }
+    if (kind == QLatin1String("ranges")) {
+        return rangeListPath(roasterKey);
+    }
+    return QString();
+}
+
+QString RoasterSettings::entryKeyOf(const QString& entryGroup)
+{
+    return keyListPathOf(entryGroup).isEmpty() ? QString()
+                                               : entryGroup.section(QLatin1Char('/'), 3, 3);
+}
+
 QString RoasterSettings::partnerRangeGroup(const QString& rangeGroupPath, const QString& mpRange)
 {
     return rangeGroup(roasterKeyOf(rangeGroupPath), mpRange);
@@ -124,6 +170,11 @@ QStringList RoasterSettings::rangeKeys(const QString& roasterKey)
 QStringList RoasterSettings::readKeyList(const QString& arrayPath)
 {
     QSettings settings;
+    return readKeyList(settings, arrayPath);
+}
+
+QStringList RoasterSettings::readKeyList(QSettings& settings, const QString& arrayPath)
+{
     QStringList keys;
     const int size = beginReadArray(settings, arrayPath);
     for (int i = 0; i < size; ++i) {
@@ -160,7 +211,7 @@ void RoasterSettings::removeFromKeyList(const QString& arrayPath, const QStringL
     {
         QSettings settings;
         for (const QString& key : keys) {
-            if (namesOwnGroup(key)) {
+            if (isUsableKey(key)) {
                 settings.remove(groupOf(key));
             }
             if (occurrences == Occurrences::All) {
@@ -173,10 +224,24 @@ void RoasterSettings::removeFromKeyList(const QString& arrayPath, const QStringL
     writeKeyList(arrayPath, remaining);
 }
 
-bool RoasterSettings::namesOwnGroup(const QString& key)
+bool RoasterSettings::isUsableKey(const QString& key)
 {
-    // The store drops empty parts of a path, so "a//" is the group "a".
-    return std::any_of(key.cbegin(), key.cend(), [](QChar c) { return c != QLatin1Char('/'); });
+    // The store drops empty parts of a path, so "" and "/" name the parent
+    // group, and "a/devices" names a group inside the entry "a". The
+    // backslash separates groups in some of the store's formats.
+    return !key.isEmpty() && !key.contains(QLatin1Char('/')) && !key.contains(QLatin1Char('\\'));
+}
+
+QStringList RoasterSettings::usableKeys(const QStringList& keys)
+{
+    QStringList usable;
+    std::copy_if(keys.cbegin(), keys.cend(), std::back_inserter(usable), &isUsableKey);
+    return usable;
+}
+
+QStringList RoasterSettings::offeredRoasterKeys()
+{
+    return usableKeys(roasterKeys());
 }
 
 int RoasterSettings::beginReadArray(QSettings& settings, const QString& arrayPath)
@@ -194,10 +259,96 @@ int RoasterSettings::beginReadArray(QSettings& settings, const QString& arrayPat
     return MaximumArraySize;
 }
 
+RoasterConfiguration RoasterSettings::configuration(const QString& roasterKey)
+{
+    // One settings object for the whole tree: each fresh one may read the
+    // whole file again.
+    QSettings settings;
+    RoasterConfiguration values;
+    values.roaster = roaster(settings, roasterKey);
+    values.graphs = graphs(settings, roasterKey);
+    for (const QString& key : usableKeys(readKeyList(settings, deviceListPath(roasterKey)))) {
+        values.devices.append(deviceConfiguration(settings, deviceGroup(roasterKey, key)));
+    }
+    for (const QString& key : usableKeys(readKeyList(settings, controlListPath(roasterKey)))) {
+        values.controls.append(control(settings, controlGroup(roasterKey, key)));
+    }
+    values.translation = translation(settings, roasterKey);
+    values.translationColumnStored = settings.contains(
+        translationGroup(roasterKey) + QLatin1Char('/') + QLatin1String(TranslationKeys::Column));
+    for (const QString& key : usableKeys(readKeyList(settings, rangeListPath(roasterKey)))) {
+        values.ranges.append(rangeConfiguration(settings, rangeGroup(roasterKey, key)));
+    }
+    return values;
+}
+
+DeviceConfiguration RoasterSettings::deviceConfiguration(QSettings& settings, const QString& group)
+{
+    DeviceConfiguration values;
+    values.group = group;
+    values.device = device(settings, group);
+    if (values.device.isDI145()) {
+        values.inputs = di145Inputs(settings, group);
+    } else if (values.device.isPhidget22Temperature()) {
+        values.channel = channel(settings, group, QColor(Qt::red));
+    }
+    return values;
+}
+
+DeviceConfiguration RoasterSettings::di145Configuration(const QString& group)
+{
+    QSettings settings;
+    DeviceConfiguration values;
+    values.group = group;
+    values.device = device(settings, group);
+    values.inputs = di145Inputs(settings, group);
+    return values;
+}
+
+QList<DI145InputConfiguration> RoasterSettings::di145Inputs(QSettings& settings,
+                                                            const QString& deviceGroupPath)
+{
+    QList<DI145InputConfiguration> inputs;
+    for (int n = 1; n <= DI145ChannelKeys::ChannelCount; ++n) {
+        DI145InputConfiguration input;
+        input.number = n;
+        input.group = di145ChannelGroup(deviceGroupPath, n);
+        input.input = di145Channel(settings, input.group);
+        if (input.input.enabled) {
+            input.channel = channel(settings, input.group);
+        }
+        inputs.append(input);
+    }
+    return inputs;
+}
+
+RangeConfiguration RoasterSettings::rangeConfiguration(const QString& group)
+{
+    QSettings settings;
+    return rangeConfiguration(settings, group);
+}
+
+RangeConfiguration RoasterSettings::rangeConfiguration(QSettings& settings, const QString& group)
+{
+    RangeConfiguration values;
+    values.group = group;
+    values.range = range(settings, group);
+    if (values.range.showModifiedPercent && isUsableKey(values.range.mpRange)) {
+        values.partnerGroup = partnerRangeGroup(group, values.range.mpRange);
+        values.partner = range(settings, values.partnerGroup);
+    }
+    return values;
+}
+
 RoasterGroupSettings RoasterSettings::roaster(const QString& roasterKey)
 {
     QSettings settings;
-    settings.beginGroup(roasterGroup(roasterKey));
+    return roaster(settings, roasterKey);
+}
+
+RoasterGroupSettings RoasterSettings::roaster(QSettings& settings, const QString& roasterKey)
+{
+    const GroupScope scope(settings, roasterGroup(roasterKey));
     RoasterGroupSettings values;
     values.name = settings.value(RoasterKeys::Name).toString();
     values.databaseId = RoasterFields::DatabaseId.readerValue(settings, values.databaseId);
@@ -217,7 +368,12 @@ RoasterGroupSettings RoasterSettings::roaster(const QString& roasterKey)
 GraphSettings RoasterSettings::graphs(const QString& roasterKey)
 {
     QSettings settings;
-    settings.beginGroup(roasterGroup(roasterKey));
+    return graphs(settings, roasterKey);
+}
+
+GraphSettings RoasterSettings::graphs(QSettings& settings, const QString& roasterKey)
+{
+    const GroupScope scope(settings, roasterGroup(roasterKey));
     GraphSettings values;
     values.durationSeconds = GraphFields::Duration.readerValue(settings, 0) * 60;
     values.durationTickSeconds = GraphFields::DurationTickInterval.readerValue(settings, 0) * 60;
@@ -292,7 +448,12 @@ QColor RoasterSettings::referenceColor(const QList<ReferenceColor>& colors, cons
 ControlSettings RoasterSettings::control(const QString& group)
 {
     QSettings settings;
-    settings.beginGroup(group);
+    return control(settings, group);
+}
+
+ControlSettings RoasterSettings::control(QSettings& settings, const QString& group)
+{
+    const GroupScope scope(settings, group);
     ControlSettings values;
     values.controlType = settings.value(ControlKeys::ControlType).toString();
     values.name = settings.value(ControlKeys::Name).toString();
@@ -304,7 +465,12 @@ ControlSettings RoasterSettings::control(const QString& group)
 DeviceSettings RoasterSettings::device(const QString& group)
 {
     QSettings settings;
-    settings.beginGroup(group);
+    return device(settings, group);
+}
+
+DeviceSettings RoasterSettings::device(QSettings& settings, const QString& group)
+{
+    const GroupScope scope(settings, group);
     DeviceSettings values;
     values.driver = settings.value(DeviceKeys::Driver).toString();
     values.name = settings.value(DeviceKeys::Name).toString();
@@ -333,7 +499,12 @@ std::optional<int> RoasterSettings::integerText(const QSettings& settings, const
 DI145ChannelSettings RoasterSettings::di145Channel(const QString& group)
 {
     QSettings settings;
-    settings.beginGroup(group);
+    return di145Channel(settings, group);
+}
+
+DI145ChannelSettings RoasterSettings::di145Channel(QSettings& settings, const QString& group)
+{
+    const GroupScope scope(settings, group);
     DI145ChannelSettings values;
     values.enabled = settings.value(DI145ChannelKeys::Enabled, false).toBool();
     values.name = settings.value(DI145ChannelKeys::Name).toString();
@@ -344,7 +515,13 @@ DI145ChannelSettings RoasterSettings::di145Channel(const QString& group)
 ChannelSettings RoasterSettings::channel(const QString& group, const QColor& absentColor)
 {
     QSettings settings;
-    settings.beginGroup(group);
+    return channel(settings, group, absentColor);
+}
+
+ChannelSettings RoasterSettings::channel(QSettings& settings, const QString& group,
+                                         const QColor& absentColor)
+{
+    const GroupScope scope(settings, group);
     ChannelSettings values;
     values.color = settings.contains(ChannelKeys::Color)
         ? settings.value(ChannelKeys::Color).value<QColor>()
@@ -377,7 +554,7 @@ ChannelSettings RoasterSettings::channel(const QString& group, const QColor& abs
 QList<ControlPoint> RoasterSettings::controlPoints(const QString& group)
 {
     QSettings settings;
-    settings.beginGroup(group);
+    const GroupScope scope(settings, group);
     return readControlPoints(settings);
 }
 
@@ -385,7 +562,13 @@ TranslationSettings RoasterSettings::translation(const QString& roasterKey,
                                                  const QString& absentColumn)
 {
     QSettings settings;
-    settings.beginGroup(translationGroup(roasterKey));
+    return translation(settings, roasterKey, absentColumn);
+}
+
+TranslationSettings RoasterSettings::translation(QSettings& settings, const QString& roasterKey,
+                                                 const QString& absentColumn)
+{
+    const GroupScope scope(settings, translationGroup(roasterKey));
     TranslationSettings values;
     values.column = settings.value(TranslationKeys::Column, absentColumn).toString();
     values.autoEnabled = settings.value(TranslationKeys::AutoEnabled, false).toBool();
@@ -397,7 +580,12 @@ TranslationSettings RoasterSettings::translation(const QString& roasterKey,
 RangeSettings RoasterSettings::range(const QString& group)
 {
     QSettings settings;
-    settings.beginGroup(group);
+    return range(settings, group);
+}
+
+RangeSettings RoasterSettings::range(QSettings& settings, const QString& group)
+{
+    const GroupScope scope(settings, group);
     RangeSettings values;
     values.name = settings.value(RangeKeys::Name).toString();
     values.channel = settings.value(RangeKeys::Channel).toString();

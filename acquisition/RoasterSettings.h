@@ -18,8 +18,8 @@ class QSettings;
 // The one place that names the keys of the per-roaster settings tree and
 // reads them with their defaults. The roaster, its devices, transformers and
 // range timers read through here; the configuration pages write the same
-// keys with the defaults and ranges named here. Every call opens a settings
-// object of its own.
+// keys with the defaults and ranges named here. A call opens a settings
+// object of its own unless it is handed one.
 //
 // Paths: "machineList" lists the roasters; "machines/<roaster>" is a
 // roaster's group with the arrays "deviceList" and "controlList";
@@ -263,6 +263,10 @@ public:
     // The roaster key of a group below "machines/<roaster>": the second
     // element of its path.
     static QString roasterKeyOf(const QString& groupPath);
+    // For the group of a device, control or range, the key list of its
+    // roaster that lists it and its own key; empty for any other group.
+    static QString keyListPathOf(const QString& entryGroup);
+    static QString entryKeyOf(const QString& entryGroup);
     // The group of the range that a range's modified percentage refers to,
     // in the roaster of the range's own group.
     static QString partnerRangeGroup(const QString& rangeGroupPath, const QString& mpRange);
@@ -273,25 +277,47 @@ public:
     static QStringList controlKeys(const QString& roasterKey);
     static QStringList rangeKeys(const QString& roasterKey);
     static QStringList readKeyList(const QString& arrayPath);
+    static QStringList readKeyList(QSettings& settings, const QString& arrayPath);
     static void writeKeyList(const QString& arrayPath, const QStringList& keys);
     static void appendToKeyList(const QString& arrayPath, const QString& key);
     enum class Occurrences { First, All };
     // Takes each of keys out of the list at arrayPath (its first or every
     // occurrence), removes the group groupOf(key) with all below it, and
-    // writes the remaining keys in their order. A key that names no group of
-    // its own (empty, or nothing but slashes) leaves every group alone: its
-    // path would be the parent group of all the others.
+    // writes the remaining keys in their order. A key that is not usable
+    // leaves every group alone: its path would name the parent group of all
+    // the others, or a group inside another entry's.
     static void removeFromKeyList(const QString& arrayPath, const QStringList& keys,
                                   const std::function<QString(const QString&)>& groupOf,
                                   Occurrences occurrences = Occurrences::First);
-    static bool namesOwnGroup(const QString& key);
+    // A key of a roaster, device, control or range names a group of its own
+    // only when it is one plain segment of a settings path: not empty and
+    // without a separator. An entry whose key is not usable (a hand-edited or
+    // damaged file) is not offered, read or edited; deleting it takes only
+    // the list entry.
+    static bool isUsableKey(const QString& key);
+    static QStringList usableKeys(const QStringList& keys);
+    // The roasters to offer, in "machineList" order: those with a usable key.
+    static QStringList offeredRoasterKeys();
 
     // Every array of the tree is read through here: the entry count, at
     // most MaximumArraySize, with one log line when more are listed.
     static int beginReadArray(QSettings& settings, const QString& arrayPath);
 
+    // Everything a Roaster is built from, read with one settings object.
+    static RoasterConfiguration configuration(const QString& roasterKey);
+    static DeviceConfiguration deviceConfiguration(QSettings& settings, const QString& group);
+    // A device group read as a DI-145 one, whatever its "driver".
+    static DeviceConfiguration di145Configuration(const QString& group);
+    static RangeConfiguration rangeConfiguration(const QString& group);
+    static RangeConfiguration rangeConfiguration(QSettings& settings, const QString& group);
+
+    // The readers of single groups. Those that take a settings object read
+    // through it, so that a list of entries is read from one; the others
+    // open a settings object of their own.
     static RoasterGroupSettings roaster(const QString& roasterKey);
+    static RoasterGroupSettings roaster(QSettings& settings, const QString& roasterKey);
     static GraphSettings graphs(const QString& roasterKey);
+    static GraphSettings graphs(QSettings& settings, const QString& roasterKey);
     static QList<ReferenceColor> referenceColors(const QString& roasterKey);
     static QList<ReferenceColor> referenceColorsAt(const QString& arrayPath);
     // One colour per series name, the later entry winning, ordered by name.
@@ -302,20 +328,32 @@ public:
     // wins. An invalid colour when the name has none.
     static QColor referenceColor(const QList<ReferenceColor>& colors, const QString& series);
     static ControlSettings control(const QString& group);
+    static ControlSettings control(QSettings& settings, const QString& group);
     static DeviceSettings device(const QString& group);
+    static DeviceSettings device(QSettings& settings, const QString& group);
     // A value stored as text that applies only when it reads as an integer:
     // missing or anything else gives none.
     static std::optional<int> integerText(const QSettings& settings, const char* key);
     static DI145ChannelSettings di145Channel(const QString& group);
+    static DI145ChannelSettings di145Channel(QSettings& settings, const QString& group);
+    // The four inputs of a DI-145 device group, with the channel keys of
+    // those enabled.
+    static QList<DI145InputConfiguration> di145Inputs(QSettings& settings,
+                                                      const QString& deviceGroupPath);
     // absentColor is the colour of a channel without "color": none for a
     // DI-145 channel, red for a Phidget22 device.
     static ChannelSettings channel(const QString& group, const QColor& absentColor = QColor());
+    static ChannelSettings channel(QSettings& settings, const QString& group,
+                                   const QColor& absentColor = QColor());
     // The calibration points of a channel group in stored order, as stored.
     static QList<ControlPoint> controlPoints(const QString& group);
     // absentColumn is the name of the live batch's first column.
     static TranslationSettings translation(const QString& roasterKey,
                                            const QString& absentColumn = QString());
+    static TranslationSettings translation(QSettings& settings, const QString& roasterKey,
+                                           const QString& absentColumn = QString());
     static RangeSettings range(const QString& group);
+    static RangeSettings range(QSettings& settings, const QString& group);
 };
 
 #endif

@@ -154,4 +154,51 @@ struct RangeSettings
     QString mpRange;
 };
 
+// The whole of a roaster's tree as a Roaster is built from it, read at once:
+// reading the store afresh for every entry made a roaster with lists near
+// their cap take minutes to open. Lists keep their stored order and leave
+// out entries without a usable key.
+
+// One analog input of a DI-145 device.
+struct DI145InputConfiguration
+{
+    int number = 0; // 1 to 4
+    QString group; // the input's channel group
+    DI145ChannelSettings input;
+    ChannelSettings channel; // read for an enabled input only
+};
+
+struct DeviceConfiguration
+{
+    QString group;
+    DeviceSettings device;
+    // A DI-145 device's four inputs, in order.
+    QList<DI145InputConfiguration> inputs;
+    // A Phidget22 device's own channel keys.
+    ChannelSettings channel;
+};
+
+struct RangeConfiguration
+{
+    QString group;
+    RangeSettings range;
+    // The range whose phase a modified percentage leaves out or
+    // substitutes; no group when the range shows none.
+    QString partnerGroup;
+    RangeSettings partner;
+};
+
+struct RoasterConfiguration
+{
+    RoasterGroupSettings roaster;
+    GraphSettings graphs;
+    QList<DeviceConfiguration> devices;
+    QList<ControlSettings> controls;
+    // The column defaults to the live batch's first, which is known only
+    // once the devices are built.
+    TranslationSettings translation;
+    bool translationColumnStored = false;
+    QList<RangeConfiguration> ranges;
+};
+
 #endif

@@ -10,8 +10,12 @@
 #include <cmath>
 
 Transformer::Transformer(const QString& group)
+    : Transformer(RoasterSettings::channel(group))
 {
-    const ChannelSettings settings = RoasterSettings::channel(group);
+}
+
+Transformer::Transformer(const ChannelSettings& settings)
+{
     ewmaAlpha = settings.ewmaAlpha;
     windowLength = settings.smoothingWindowMs;
     rateScale = settings.rateScaleMs;

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+struct ChannelSettings;
 class CubicSplineInterpolator;
 class LinearCalibrator;
 class LinearSplineInterpolator;
@@ -31,6 +32,8 @@ class Transformer : public QObject
 public:
     // group is the full settings path of the channel's transform keys.
     explicit Transformer(const QString& group);
+    // From the channel's keys as already read.
+    explicit Transformer(const ChannelSettings& settings);
     ~Transformer() override;
 
     // How many of its recent intervals a line is followed past the newest

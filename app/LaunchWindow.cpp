@@ -39,7 +39,11 @@ LaunchWindow::LaunchWindow()
 {
     buildMenus();
 
-    m_roasterSelector->setCurrentIndex(QSettings().value(MachineSelectionKey, 0).toInt());
+    // A roaster deleted since, or a hand-edited index, falls back to the
+    // first roaster rather than to a blank entry that roasts nothing.
+    const int stored = QSettings().value(MachineSelectionKey, 0).toInt();
+    const bool listed = stored >= 0 && stored < m_roasterSelector->count();
+    m_roasterSelector->setCurrentIndex(listed ? stored : 0);
     auto* roastButton = new QPushButton(tr("Roast Coffee"));
     connect(roastButton, &QPushButton::clicked, this, &LaunchWindow::roastCoffee);
 

@@ -1,8 +1,12 @@
 #include "config/AcceptableInputGuard.h"
 
 #include <QAbstractSpinBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
+
+#include <algorithm>
 
 AcceptableInputGuard::AcceptableInputGuard(QWidget* fields, QPushButton* okButton)
     : QObject(okButton)
@@ -11,17 +15,39 @@ AcceptableInputGuard::AcceptableInputGuard(QWidget* fields, QPushButton* okButto
     for (QAbstractSpinBox* box : fields->findChildren<QAbstractSpinBox*>()) {
         // The spin box's own editor reports every keystroke.
         if (auto* editor = box->findChild<QLineEdit*>()) {
-            connect(editor, &QLineEdit::textChanged, this, [this, box] { check(box); });
+            connect(editor, &QLineEdit::textChanged, this, [this, box] {
+                m_edited.insert(box);
+                judge();
+            });
         }
+        // Leaving a field puts its number back with the editor's signals
+        // blocked; editingFinished follows.
+        connect(box, &QAbstractSpinBox::editingFinished, this, &AcceptableInputGuard::judge);
+        box->installEventFilter(this);
+        connect(box, &QObject::destroyed, this, [this, box] { m_edited.remove(box); });
     }
 }
 
-void AcceptableInputGuard::check(QAbstractSpinBox* box)
+bool AcceptableInputGuard::eventFilter(QObject* watched, QEvent* event)
 {
-    if (box->hasAcceptableInput()) {
-        m_refused.remove(box);
-    } else {
-        m_refused.insert(box);
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) {
+        judge();
     }
-    m_okButton->setEnabled(m_refused.isEmpty());
+    return QObject::eventFilter(watched, event);
+}
+
+void AcceptableInputGuard::judge()
+{
+    const bool refused = std::any_of(m_edited.cbegin(), m_edited.cend(), [](QAbstractSpinBox* box) {
+        return !hiddenByTheDialog(box) && !box->hasAcceptableInput();
+    });
+    m_okButton->setEnabled(!refused);
+}
+
+bool AcceptableInputGuard::hiddenByTheDialog(const QAbstractSpinBox* box)
+{
+    // Hidden on purpose, not merely not shown yet; a tab widget hides the
+    // pages of the other tabs, which the user can still go to.
+    return box->isHidden() && box->testAttribute(Qt::WA_WState_ExplicitShowHide)
+        && !qobject_cast<const QStackedWidget*>(box->parentWidget());
 }

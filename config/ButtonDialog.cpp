@@ -2,6 +2,7 @@
 
 #include "acquisition/RoasterSettings.h"
 #include "config/ConfigDialogLayout.h"
+#include "config/StillListedCheck.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -19,13 +20,14 @@ ButtonDialog::ButtonDialog()
     form->addRow(tr("Name:"), m_name);
     form->addRow(tr("Button Text:"), m_text);
     form->addRow(tr("Note Text:"), m_note);
-    ConfigDialogLayout::arrange(this, fields, tr("Button Configuration"));
+    m_stillListed = ConfigDialogLayout::arrange(this, fields, tr("Button Configuration"));
     connect(this, &QDialog::accepted, this, &ButtonDialog::saveSettings);
 }
 
 void ButtonDialog::setKey(const QString& group)
 {
     m_group = group;
+    m_stillListed->watchGroup(group);
     QSettings settings;
     settings.beginGroup(group);
     m_name->setText(settings.value(Keys::Name, tr("Button")).toString());

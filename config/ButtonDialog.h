@@ -5,6 +5,7 @@
 #include <QString>
 
 class QLineEdit;
+class StillListedCheck;
 
 // Edits one control button of a roaster: the name the configuration lists,
 // the text on the button and the note it records. Saves when accepted.
@@ -26,6 +27,7 @@ private:
     QLineEdit* m_text;
     QLineEdit* m_note;
     QString m_group;
+    StillListedCheck* m_stillListed;
 };
 
 #endif

@@ -7,6 +7,7 @@
 
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 
 ControlConfigPage::ControlConfigPage()
     : m_list(new KeyListPanel(tr("Edit Control"), tr("Delete Control")))
@@ -27,9 +28,14 @@ void ControlConfigPage::setKey(const QString& key)
 {
     m_roasterKey = key;
     m_list->clear();
-    for (const QString& controlKey : RoasterSettings::controlKeys(key)) {
-        m_list->appendEntry(RoasterSettings::control(controlSettingsGroup(key, controlKey)).name,
-                            controlKey);
+    QSettings settings;
+    for (const QString& controlKey :
+         RoasterSettings::readKeyList(settings, RoasterSettings::controlListPath(key))) {
+        // An entry without a usable key is listed only to be deleted.
+        const QString name = RoasterSettings::isUsableKey(controlKey)
+            ? RoasterSettings::control(settings, controlSettingsGroup(key, controlKey)).name
+            : QString();
+        m_list->appendEntry(name, controlKey);
     }
 }
 
@@ -56,9 +62,9 @@ void ControlConfigPage::newButton()
 
 void ControlConfigPage::editControl(QModelIndex index)
 {
-    const QString group =
-        controlSettingsGroup(m_roasterKey, index.data(KeyListPanel::KeyRole).toString());
-    if (!RoasterSettings::control(group).isButton()) {
+    const QString controlKey = index.data(KeyListPanel::KeyRole).toString();
+    const QString group = controlSettingsGroup(m_roasterKey, controlKey);
+    if (!RoasterSettings::isUsableKey(controlKey) || !RoasterSettings::control(group).isButton()) {
         return;
     }
     auto* dialog = new ButtonDialog;

@@ -3,6 +3,7 @@
 #include "acquisition/RoasterSettings.h"
 #include "config/ConfigDialogLayout.h"
 #include "config/DI145ChannelConfigPage.h"
+#include "config/StillListedCheck.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -38,13 +39,14 @@ DI145ConfigDialog::DI145ConfigDialog()
         tabs->addTab(channel, tr("Channel %1").arg(n));
     }
 
-    ConfigDialogLayout::arrange(this, tabs, tr("DATAQ DI-145 Configuration"));
+    m_stillListed = ConfigDialogLayout::arrange(this, tabs, tr("DATAQ DI-145 Configuration"));
     connect(this, &QDialog::accepted, this, &DI145ConfigDialog::saveSettings);
 }
 
 void DI145ConfigDialog::setKey(const QString& group)
 {
     m_group = group;
+    m_stillListed->watchGroup(group);
     {
         QSettings settings;
         settings.beginGroup(group);

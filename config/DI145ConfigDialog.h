@@ -8,6 +8,7 @@
 class DI145ChannelConfigPage;
 class QComboBox;
 class QLineEdit;
+class StillListedCheck;
 
 // Edits one DATAQ DI-145 device of a roaster: its name, the serial port it
 // is read from and its four analogue inputs. Writes only when accepted.
@@ -30,6 +31,7 @@ private:
     QLineEdit* m_port;
     QList<DI145ChannelConfigPage*> m_channels;
     QString m_group;
+    StillListedCheck* m_stillListed;
 };
 
 #endif

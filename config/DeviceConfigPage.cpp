@@ -8,6 +8,7 @@
 
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardItem>
 #include <QTextDocument>
 
@@ -32,8 +33,13 @@ void DeviceConfigPage::setKey(const QString& key)
 {
     m_roasterKey = key;
     m_list->clear();
-    for (const QString& deviceKey : RoasterSettings::deviceKeys(key)) {
-        const DeviceSettings device = RoasterSettings::device(deviceSettingsGroup(key, deviceKey));
+    QSettings settings;
+    for (const QString& deviceKey :
+         RoasterSettings::readKeyList(settings, RoasterSettings::deviceListPath(key))) {
+        // An entry without a usable key is listed only to be deleted.
+        const DeviceSettings device = RoasterSettings::isUsableKey(deviceKey)
+            ? RoasterSettings::device(settings, deviceSettingsGroup(key, deviceKey))
+            : DeviceSettings();
         QStandardItem* item = m_list->appendEntry(device.name, deviceKey);
         const QString tip = QStringLiteral("%1: %2").arg(device.driver, device.deviceIdentifier);
         // A tool tip that looks like markup would be shown as such.
@@ -75,8 +81,11 @@ void DeviceConfigPage::newDevice()
 
 void DeviceConfigPage::editDevice(QModelIndex index)
 {
-    const QString group =
-        deviceSettingsGroup(m_roasterKey, index.data(KeyListPanel::KeyRole).toString());
+    const QString deviceKey = index.data(KeyListPanel::KeyRole).toString();
+    if (!RoasterSettings::isUsableKey(deviceKey)) {
+        return;
+    }
+    const QString group = deviceSettingsGroup(m_roasterKey, deviceKey);
     const DeviceSettings device = RoasterSettings::device(group);
     if (device.isPhidget22Temperature()) {
         editWith<Phidget22TemperatureDialog>(group);

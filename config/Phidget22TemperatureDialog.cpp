@@ -7,6 +7,7 @@
 #include "config/Phidget22ChannelSelector.h"
 #include "config/RateConfigPage.h"
 #include "config/SmoothingConfigPage.h"
+#include "config/StillListedCheck.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -89,7 +90,8 @@ Phidget22TemperatureDialog::Phidget22TemperatureDialog()
     tabs->addTab(m_rate, tr("Rate"));
     tabs->addTab(m_smoothing, tr("Smoothing"));
     tabs->addTab(m_calibration, tr("Calibration"));
-    ConfigDialogLayout::arrange(this, tabs, tr("Phidget22 Temperature Channel Configuration"));
+    m_stillListed =
+        ConfigDialogLayout::arrange(this, tabs, tr("Phidget22 Temperature Channel Configuration"));
 
     connect(this, &QDialog::accepted, this, &Phidget22TemperatureDialog::saveSettings);
     connect(m_chooser, &QComboBox::currentIndexChanged, this,
@@ -99,6 +101,7 @@ Phidget22TemperatureDialog::Phidget22TemperatureDialog()
 void Phidget22TemperatureDialog::setKey(const QString& group)
 {
     m_group = group;
+    m_stillListed->watchGroup(group);
     {
         QSettings settings;
         settings.beginGroup(group);

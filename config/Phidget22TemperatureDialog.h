@@ -12,6 +12,7 @@ class QLineEdit;
 class QStackedLayout;
 class RateConfigPage;
 class SmoothingConfigPage;
+class StillListedCheck;
 
 // Edits one Phidget22 temperature channel of a roaster, a device of its
 // own: which physical channel it is, its title, the sensor type and the
@@ -47,6 +48,7 @@ private:
     CalibrationConfigPage* m_calibration;
     DisplayConfigPage* m_display;
     QString m_group;
+    StillListedCheck* m_stillListed;
     // 32 RTD, 33 thermocouple, 0 when no channel is chosen or stored.
     int m_subclass = 0;
 };

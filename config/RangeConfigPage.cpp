@@ -6,6 +6,7 @@
 #include "config/RangeSettingsDialog.h"
 
 #include <QPushButton>
+#include <QSettings>
 
 RangeConfigPage::RangeConfigPage()
     : m_list(new KeyListPanel(tr("Edit Range"), tr("Delete Range")))
@@ -23,9 +24,14 @@ void RangeConfigPage::setKey(const QString& roasterKey)
 {
     m_roasterKey = roasterKey;
     m_list->clear();
-    for (const QString& rangeKey : RoasterSettings::rangeKeys(roasterKey)) {
-        m_list->appendEntry(RoasterSettings::range(rangeSettingsGroup(roasterKey, rangeKey)).name,
-                            rangeKey);
+    QSettings settings;
+    for (const QString& rangeKey :
+         RoasterSettings::readKeyList(settings, RoasterSettings::rangeListPath(roasterKey))) {
+        // An entry without a usable key is listed only to be deleted.
+        const QString name = RoasterSettings::isUsableKey(rangeKey)
+            ? RoasterSettings::range(settings, rangeSettingsGroup(roasterKey, rangeKey)).name
+            : QString();
+        m_list->appendEntry(name, rangeKey);
     }
 }
 
@@ -51,8 +57,12 @@ void RangeConfigPage::newRange()
 
 void RangeConfigPage::editRange(QModelIndex index)
 {
+    const QString rangeKey = index.data(KeyListPanel::KeyRole).toString();
+    if (!RoasterSettings::isUsableKey(rangeKey)) {
+        return;
+    }
     auto* dialog = new RangeSettingsDialog;
-    dialog->setKey(rangeSettingsGroup(m_roasterKey, index.data(KeyListPanel::KeyRole).toString()));
+    dialog->setKey(rangeSettingsGroup(m_roasterKey, rangeKey));
     ConfigDialogOpener::open(dialog, this, [this] { setKey(m_roasterKey); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "acquisition/RoasterSettings.h"
 #include "config/ConfigDialogLayout.h"
+#include "config/StillListedCheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,7 +86,7 @@ RangeSettingsDialog::RangeSettingsDialog()
     auto* tabs = new QTabWidget;
     tabs->addTab(definition, tr("Definition"));
     tabs->addTab(statistics, tr("Statistics"));
-    ConfigDialogLayout::arrange(this, tabs, tr("Range Configuration"));
+    m_stillListed = ConfigDialogLayout::arrange(this, tabs, tr("Range Configuration"));
 
     connect(m_startCondition, &QComboBox::currentIndexChanged, this,
             &RangeSettingsDialog::showConditionRows);
@@ -98,14 +99,18 @@ RangeSettingsDialog::RangeSettingsDialog()
 void RangeSettingsDialog::setKey(const QString& group)
 {
     m_group = group;
+    m_stillListed->watchGroup(group);
     const QString roasterKey = RoasterSettings::roasterKeyOf(group);
-    for (const QString& rangeKey : RoasterSettings::rangeKeys(roasterKey)) {
+    QSettings settings;
+    const QStringList rangeKeys = RoasterSettings::usableKeys(
+        RoasterSettings::readKeyList(settings, RoasterSettings::rangeListPath(roasterKey)));
+    for (const QString& rangeKey : rangeKeys) {
         m_mpRange->addItem(
-            RoasterSettings::range(RoasterSettings::rangeGroup(roasterKey, rangeKey)).name,
+            RoasterSettings::range(settings, RoasterSettings::rangeGroup(roasterKey, rangeKey))
+                .name,
             rangeKey);
     }
 
-    QSettings settings;
     settings.beginGroup(group);
     m_name->setText(settings.value(Keys::Name, tr("New Range")).toString());
     m_channel->setText(settings.value(Keys::Channel).toString());

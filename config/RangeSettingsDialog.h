@@ -9,6 +9,7 @@ class QComboBox;
 class QFormLayout;
 class QLineEdit;
 class QSpinBox;
+class StillListedCheck;
 
 // "Range Configuration": edits one range timer of a roaster, the phase of
 // a batch between a start and an end condition on a channel, and what its
@@ -45,6 +46,7 @@ private:
     QComboBox* m_mpMode;
     QComboBox* m_mpRange;
     QString m_group;
+    StillListedCheck* m_stillListed;
     QFormLayout* m_definition;
     int m_startValueRow;
     int m_endValueRow;

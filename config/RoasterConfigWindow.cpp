@@ -75,9 +75,9 @@ void RoasterConfigWindow::addMachine(const QString& name)
     QSettings().setValue(RoasterSettings::roasterGroup(key) + QLatin1Char('/')
                              + QLatin1String(RoasterSettings::RoasterKeys::Name),
                          name);
-    const QString listPath = QLatin1String(RoasterSettings::MachineListArray);
-    RoasterSettings::appendToKeyList(listPath, key);
-    announceRoasterList(m_selector, int(RoasterSettings::readKeyList(listPath).size()) - 1);
+    RoasterSettings::appendToKeyList(QLatin1String(RoasterSettings::MachineListArray), key);
+    // Its place among the roasters the selectors offer, the last of them.
+    announceRoasterList(m_selector, int(RoasterSettings::offeredRoasterKeys().size()) - 1);
 }
 
 void RoasterConfigWindow::handleDeleteMachine()
@@ -94,6 +94,8 @@ void RoasterConfigWindow::handleDeleteMachine()
                                        "All associated configuration settings will "
                                        "be removed."),
                         QMessageBox::Yes | QMessageBox::No, this);
+    // A stray Return must not take a roaster with all its devices.
+    question->setDefaultButton(QMessageBox::No);
     connect(question, &QMessageBox::finished, this, [this, question, key] {
         if (question->standardButton(question->clickedButton()) == QMessageBox::Yes) {
             deleteMachine(key);

@@ -3,6 +3,7 @@
 #include "acquisition/RoasterSettings.h"
 #include "config/ColorButton.h"
 #include "config/ConfigDialogLayout.h"
+#include "config/StillListedCheck.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -15,7 +16,7 @@ SeriesColorDialog::SeriesColorDialog()
     auto* form = new QFormLayout(fields);
     form->addRow(tr("Series Name"), m_name);
     form->addRow(tr("Series Color"), m_color);
-    ConfigDialogLayout::arrange(this, fields, tr("Marvok - Series Color Settings"));
+    m_stillListed = ConfigDialogLayout::arrange(this, fields, tr("Marvok - Series Color Settings"));
     connect(this, &QDialog::accepted, this, &SeriesColorDialog::saveSettings);
 }
 
@@ -26,11 +27,13 @@ void SeriesColorDialog::setSettingsKey(const QString& arrayPath, int index)
     if (index < 0 || index >= entries.size()) {
         m_name->setText(tr("Name"));
         m_color->setColor(Qt::red);
+        m_stillListed->watchSeries(arrayPath, QString());
         return;
     }
     m_name->setText(entries.at(index).series);
     m_previousName = m_name->text();
     m_color->setColor(entries.at(index).color);
+    m_stillListed->watchSeries(arrayPath, m_previousName);
 }
 
 void SeriesColorDialog::saveSettings()

@@ -6,6 +6,7 @@
 
 class ColorButton;
 class QLineEdit;
+class StillListedCheck;
 
 // Edits one {series name, colour} entry of a settings array, such as a
 // roaster's reference-series colours. Saves when accepted.
@@ -29,6 +30,7 @@ private:
     QString m_arrayPath;
     // The name the entry had when the dialog was opened; empty for a new one.
     QString m_previousName;
+    StillListedCheck* m_stillListed;
 };
 
 #endif

@@ -73,21 +73,19 @@ Roaster::Roaster(const QString& key)
         m_idleNotes.clear();
     });
 
-    const RoasterGroupSettings roasterSettings = RoasterSettings::roaster(m_configurationKey);
-    m_databaseId = roasterSettings.databaseId;
-    buildGraphs();
+    // Read at once: a store read afresh for every entry made a roaster with
+    // long lists take minutes to build.
+    const RoasterConfiguration configuration = RoasterSettings::configuration(m_configurationKey);
+    m_databaseId = configuration.roaster.databaseId;
+    buildGraphs(configuration.graphs);
 
     // A child by name, so that a benchmark can stop it and tick on its own.
     m_measurementTimer = own(new QTimer(this));
     m_measurementTimer->setObjectName(QStringLiteral("measurementTimer"));
-    m_measurementTimer->setInterval(roasterSettings.measurementInterval);
+    m_measurementTimer->setInterval(configuration.roaster.measurementInterval);
     connect(m_measurementTimer, &QTimer::timeout, this, &Roaster::measurementTick);
 
-    QStringList deviceGroups;
-    for (const QString& deviceKey : RoasterSettings::deviceKeys(m_configurationKey)) {
-        deviceGroups.append(RoasterSettings::deviceGroup(m_configurationKey, deviceKey));
-    }
-    buildDevices(deviceGroups);
+    buildDevices(configuration.devices);
     m_measurementTimer->start();
 
     m_noteColumn = own(new NoteColumn(tr("Note")));
@@ -97,19 +95,19 @@ Roaster::Roaster(const QString& key)
     // its final values and its End note, as "Save" writes it.
     connect(m_endBatchAction, &QAction::triggered, this, &Roaster::handOverBatch);
 
-    buildControls();
+    buildControls(configuration.controls);
 
     m_batchesModel = own(new MultiBatchModel);
     m_batchesModel->addBatch(m_liveBatch);
     m_batchesModel->addBatch(m_referenceBatch);
 
-    configureTranslator();
+    configureTranslator(configuration);
 
     for (ComponentModel* graph : std::as_const(*m_graphs)) {
         static_cast<GraphModel*>(graph)->setModel(m_batchesModel);
     }
 
-    buildRanges();
+    buildRanges(configuration.ranges);
 
     // Leaving the application must still stop the hardware, also when a
     // window that keeps this roaster alive is never destroyed.
@@ -145,9 +143,8 @@ T* Roaster::own(T* object)
     return object;
 }
 
-void Roaster::buildGraphs()
+void Roaster::buildGraphs(const GraphSettings& settings)
 {
-    const GraphSettings settings = RoasterSettings::graphs(m_configurationKey);
     struct GraphSpec
     {
         SeriesType type;
@@ -183,26 +180,25 @@ void Roaster::buildGraphs()
     }
 }
 
-void Roaster::buildDevices(const QStringList& deviceGroups)
+void Roaster::buildDevices(const QList<DeviceConfiguration>& devices)
 {
-    for (const QString& group : deviceGroups) {
-        const DeviceSettings device = RoasterSettings::device(group);
-        if (device.isDI145()) {
-            auto* interface = new DI145Interface(m_operationClock, group);
-            addDevice(interface, device.name);
+    for (const DeviceConfiguration& device : devices) {
+        if (device.device.isDI145()) {
+            auto* interface = new DI145Interface(m_operationClock, device);
+            addDevice(interface, device.device.name);
             int next = 0;
-            for (int n = 1; n <= RoasterSettings::DI145ChannelKeys::ChannelCount; ++n) {
-                const QString channelGroup = RoasterSettings::di145ChannelGroup(group, n);
-                const DI145ChannelSettings channel = RoasterSettings::di145Channel(channelGroup);
-                if (channel.enabled) {
-                    buildChannel(channelGroup, channel.name, interface->getChannel(next++),
-                                 channel.isUnitless() ? ChannelKind::Unitless : ChannelKind::Value);
+            for (const DI145InputConfiguration& input : device.inputs) {
+                if (input.input.enabled) {
+                    buildChannel(input.channel, input.input.name, interface->getChannel(next++),
+                                 input.input.isUnitless() ? ChannelKind::Unitless
+                                                          : ChannelKind::Value);
                 }
             }
-        } else if (device.isPhidget22Temperature()) {
-            auto* sensor = new Phidget22(m_operationClock, group);
-            addDevice(sensor, device.name);
-            buildChannel(group, device.name, sensor->getChannel(0), ChannelKind::Temperature);
+        } else if (device.device.isPhidget22Temperature()) {
+            auto* sensor = new Phidget22(m_operationClock, device.group, device.device);
+            addDevice(sensor, device.device.name);
+            buildChannel(device.channel, device.device.name, sensor->getChannel(0),
+                         ChannelKind::Temperature);
         }
     }
 }
@@ -214,18 +210,16 @@ void Roaster::addDevice(Device* device, const QString& name)
     connect(device, &Device::answeringChanged, this, &Roaster::devicesAnsweringChanged);
 }
 
-void Roaster::buildChannel(const QString& group, const QString& name, Channel* source,
+void Roaster::buildChannel(const ChannelSettings& settings, const QString& name, Channel* source,
                            ChannelKind kind)
 {
-    auto* transformer = own(new Transformer(group));
+    auto* transformer = own(new Transformer(settings));
     connect(this, &Roaster::tick, transformer, &Transformer::produceNewData);
     if (source) {
         connect(source, &Channel::newData, transformer, &Transformer::input);
     }
 
     const bool temperatureDevice = kind == ChannelKind::Temperature;
-    const ChannelSettings settings =
-        RoasterSettings::channel(group, temperatureDevice ? QColor(Qt::red) : QColor());
 
     if (settings.showIndicator) {
         if (temperatureDevice) {
@@ -276,11 +270,9 @@ void Roaster::buildChannel(const QString& group, const QString& name, Channel* s
     }
 }
 
-void Roaster::buildControls()
+void Roaster::buildControls(const QList<ControlSettings>& controls)
 {
-    for (const QString& controlKey : RoasterSettings::controlKeys(m_configurationKey)) {
-        const ControlSettings control =
-            RoasterSettings::control(RoasterSettings::controlGroup(m_configurationKey, controlKey));
+    for (const ControlSettings& control : controls) {
         if (!control.isButton()) {
             continue;
         }
@@ -294,10 +286,12 @@ void Roaster::buildControls()
     }
 }
 
-void Roaster::configureTranslator()
+void Roaster::configureTranslator(const RoasterConfiguration& configuration)
 {
-    const TranslationSettings settings =
-        RoasterSettings::translation(m_configurationKey, m_liveBatch->columnName(0));
+    TranslationSettings settings = configuration.translation;
+    if (!configuration.translationColumnStored) {
+        settings.column = m_liveBatch->columnName(0);
+    }
     m_translator->setColumn(settings.column);
     m_translator->setAutoTranslation(settings.autoEnabled);
     m_translator->setSkip(int(settings.skipMs));
@@ -309,11 +303,10 @@ void Roaster::configureTranslator()
             [this](int t) { setLiveTranslation(t <= 0 ? -qint64(t) : 0); });
 }
 
-void Roaster::buildRanges()
+void Roaster::buildRanges(const QList<RangeConfiguration>& ranges)
 {
-    for (const QString& rangeKey : RoasterSettings::rangeKeys(m_configurationKey)) {
-        auto* range =
-            own(new RangeTimer(RoasterSettings::rangeGroup(m_configurationKey, rangeKey), false));
+    for (const RangeConfiguration& configuration : ranges) {
+        auto* range = own(new RangeTimer(configuration, false));
         range->setReferenceBatch(m_referenceBatch);
         range->setLiveBatch(m_liveBatch);
         range->setClock(m_operationClock);

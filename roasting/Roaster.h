@@ -15,6 +15,12 @@
 
 #include <optional>
 
+struct ChannelSettings;
+struct ControlSettings;
+struct DeviceConfiguration;
+struct GraphSettings;
+struct RangeConfiguration;
+struct RoasterConfiguration;
 class Batch;
 class BatchTranslator;
 class Channel;
@@ -119,13 +125,14 @@ private:
 
     template<typename T>
     T* own(T* object);
-    void buildGraphs();
-    void buildDevices(const QStringList& deviceGroups);
+    void buildGraphs(const GraphSettings& settings);
+    void buildDevices(const QList<DeviceConfiguration>& devices);
     void addDevice(Device* device, const QString& name);
-    void buildChannel(const QString& group, const QString& name, Channel* source, ChannelKind kind);
-    void buildControls();
-    void configureTranslator();
-    void buildRanges();
+    void buildChannel(const ChannelSettings& settings, const QString& name, Channel* source,
+                      ChannelKind kind);
+    void buildControls(const QList<ControlSettings>& controls);
+    void configureTranslator(const RoasterConfiguration& configuration);
+    void buildRanges(const QList<RangeConfiguration>& ranges);
     void stopDevices();
     void measurementTick();
     void pressButton(QAction* action, const QString& noteTemplate);

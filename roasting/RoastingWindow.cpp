@@ -8,6 +8,7 @@
 #include "roasting/EmptyDisplay.h"
 #include "roasting/NewBatchWindow.h"
 #include "roasting/Roaster.h"
+#include "roasting/SidewaysScrollArea.h"
 #include "roasting/TimerDisplay.h"
 
 #include <QCloseEvent>
@@ -28,6 +29,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QSplitter* newSplitter(Qt::Orientation orientation)
@@ -38,6 +41,10 @@ QSplitter* newSplitter(Qt::Orientation orientation)
 }
 
 constexpr int DefaultColumnWidth = 80;
+// Wider than any screen, and small enough that the indicator splitter's sum
+// of its widgets' maximum widths stays within an int for thousands of them;
+// beyond 128 unbounded indicators it overflowed and left them no width.
+constexpr int IndicatorMaximumWidth = QWIDGETSIZE_MAX / 128;
 constexpr qint64 MegaByte = 1024 * 1024;
 // Long enough to be read; the status bar's operator switcher is hidden while
 // a message shows.
@@ -64,7 +71,9 @@ RoastingWindow::RoastingWindow(Roaster* roaster)
 
     buildMenus();
     buildIndicators();
-    m_centralSplit->addWidget(m_indicatorsSplit);
+    // A roaster may list up to a thousand channels and buttons; their rows
+    // scroll rather than widen the window beyond the screen.
+    m_centralSplit->addWidget(new SidewaysScrollArea(m_indicatorsSplit));
     m_centralSplit->addWidget(buildLowerPart());
     setCentralWidget(m_centralSplit);
 
@@ -206,6 +215,10 @@ void RoastingWindow::buildIndicators()
         m_indicatorsSplit->addWidget(widget);
     }
     m_indicatorsSplit->addWidget(new EmptyDisplay(nullptr));
+    for (int i = 0; i < m_indicatorsSplit->count(); ++i) {
+        QWidget* widget = m_indicatorsSplit->widget(i);
+        widget->setMaximumWidth(std::min(widget->maximumWidth(), IndicatorMaximumWidth));
+    }
 }
 
 QWidget* RoastingWindow::buildLowerPart()
@@ -222,7 +235,7 @@ QWidget* RoastingWindow::buildLowerPart()
         controlLayout->addWidget(control->newWidget());
     }
     controlLayout->addStretch();
-    layout->addWidget(controlRow);
+    layout->addWidget(new SidewaysScrollArea(controlRow));
 
     m_dataViewsSplit->addWidget(m_table);
     for (ComponentModel* graph : std::as_const(*m_roaster->graphs())) {

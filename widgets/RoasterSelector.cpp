@@ -24,7 +24,7 @@ RoasterSelector::RoasterSelector(QWidget* parent)
 
 void RoasterSelector::loadFromSettings(int index)
 {
-    const QStringList keys = RoasterSettings::roasterKeys();
+    const QStringList keys = RoasterSettings::offeredRoasterKeys();
     const int itemsBefore = count();
     const bool shrinking = keys.size() < itemsBefore;
     if (shrinking) {

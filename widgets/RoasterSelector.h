@@ -4,7 +4,8 @@
 #include <QComboBox>
 
 // The configured roasters by name, each item carrying its roaster key as
-// Qt::UserRole data. Follows every change of the roaster list.
+// Qt::UserRole data; a roaster without a usable key is not offered. Follows
+// every change of the roaster list.
 class RoasterSelector : public QComboBox
 {
     Q_OBJECT

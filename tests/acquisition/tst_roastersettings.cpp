@@ -27,8 +27,8 @@ private slots:
     void oversizedArraysAreCut_data();
     void oversizedArraysAreCut();
     void keyListEntriesAreAppendedAndRemovedInOrder();
-    void removingAnEmptyKeyKeepsEveryGroup_data();
-    void removingAnEmptyKeyKeepsEveryGroup();
+    void removingAnUnusableKeyKeepsEveryGroup_data();
+    void removingAnUnusableKeyKeepsEveryGroup();
     void freshKeysAreThirtyTwoHexDigits();
 };
 
@@ -415,16 +415,19 @@ void TestRoasterSettings::keyListEntriesAreAppendedAndRemovedInOrder()
     QCOMPARE(RoasterSettings::roasterKeys(), QStringList({"bb"}));
 }
 
-void TestRoasterSettings::removingAnEmptyKeyKeepsEveryGroup_data()
+void TestRoasterSettings::removingAnUnusableKeyKeepsEveryGroup_data()
 {
     QTest::addColumn<QString>("key");
     QTest::newRow("empty") << QString();
     QTest::newRow("blank") << QStringLiteral("");
     QTest::newRow("slash") << QStringLiteral("/");
     QTest::newRow("slashes") << QStringLiteral("//");
+    // As a roaster key, the group of roaster aa's controls.
+    QTest::newRow("another entry's group") << QStringLiteral("aa/controls");
+    QTest::newRow("another entry's group, slashes around") << QStringLiteral("/aa/controls/");
 }
 
-void TestRoasterSettings::removingAnEmptyKeyKeepsEveryGroup()
+void TestRoasterSettings::removingAnUnusableKeyKeepsEveryGroup()
 {
     QFETCH(QString, key);
     {

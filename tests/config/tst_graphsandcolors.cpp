@@ -10,6 +10,7 @@
 #include <QColorDialog>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QSettings>
@@ -90,6 +91,8 @@ private slots:
     void seriesDialogWritesOneSortedEntryPerName_data();
     void seriesDialogWritesOneSortedEntryPerName();
     void seriesDialogCancelWritesNothing();
+    void seriesDialogStoresNothingOnceDeletedElsewhere_data();
+    void seriesDialogStoresNothingOnceDeletedElsewhere();
     void colourButtonShowsItsColour();
     void colourButtonFollowsTheColourDialog_data();
     void colourButtonFollowsTheColourDialog();
@@ -273,6 +276,41 @@ void GraphsAndColorsTest::seriesDialogCancelWritesNothing()
     QTRY_VERIFY(ConfigForms::openDialog<SeriesColorDialog>());
     QVERIFY(ConfigForms::pressOk(ConfigForms::openDialog<SeriesColorDialog>()));
     QCOMPARE(listedSeries(page), QStringList({"Dry", "Name"}));
+}
+
+void GraphsAndColorsTest::seriesDialogStoresNothingOnceDeletedElsewhere_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("roasterDeleted");
+    QTest::newRow("the series deleted") << 0 << false;
+    QTest::newRow("the roaster deleted") << 0 << true;
+    QTest::newRow("a new series, the roaster deleted") << -1 << true;
+}
+
+void GraphsAndColorsTest::seriesDialogStoresNothingOnceDeletedElsewhere()
+{
+    QFETCH(int, index);
+    QFETCH(bool, roasterDeleted);
+    RoasterSettings::writeKeyList("machineList", {Roaster});
+    writeColors({{"Dry", Qt::green}, {"Bean", Qt::blue}});
+    SeriesColorDialog dialog;
+    dialog.setSettingsKey(Colors, index);
+    dialog.show();
+    ConfigForms::field<ColorButton>(&dialog, "Series Color")->setColor(Qt::black);
+    // Meanwhile another window deletes the series, or the whole roaster.
+    if (roasterDeleted) {
+        RoasterSettings::removeFromKeyList("machineList", {Roaster}, &RoasterSettings::roasterGroup,
+                                           RoasterSettings::Occurrences::All);
+    } else {
+        RoasterSettings::writeReferenceColors(Colors, {{"Bean", Qt::blue}});
+    }
+    const QStringList before = QSettings().allKeys();
+    QVERIFY(ConfigForms::pressOk(&dialog));
+    QCOMPARE(QSettings().allKeys(), before);
+    QVERIFY(dialog.isVisible());
+    auto* notice = dialog.findChild<QLabel*>("notStoredNotice");
+    QVERIFY(notice && notice->isVisible());
+    QVERIFY(notice->text().contains("deleted in another window"));
 }
 
 void GraphsAndColorsTest::colourButtonShowsItsColour()

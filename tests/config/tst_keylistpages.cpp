@@ -13,6 +13,7 @@
 #include "support/TestMain.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
@@ -157,6 +158,26 @@ QLineEdit* lineWithText(QDialog* dialog, const QString& text)
     return nullptr;
 }
 
+// The configuration window's deletion of a roaster, as another window does it.
+void deleteRoaster(const QString& roaster)
+{
+    RoasterSettings::removeFromKeyList("machineList", {roaster}, &RoasterSettings::roasterGroup,
+                                       RoasterSettings::Occurrences::All);
+}
+
+// OK pressed: nothing stored, the dialog still open and saying why.
+void refusesToStore(QDialog* dialog)
+{
+    const QStringList before = QSettings().allKeys();
+    QVERIFY(ConfigForms::pressOk(dialog));
+    QCOMPARE(QSettings().allKeys(), before);
+    QVERIFY(dialog->isVisible());
+    auto* notice = dialog->findChild<QLabel*>("notStoredNotice");
+    QVERIFY(notice && notice->isVisible());
+    QVERIFY2(notice->text().contains("deleted in another window, so nothing was stored"),
+             qPrintable(notice->text()));
+}
+
 bool buttonsEnabled(QScrollArea* page, const Kind& kind)
 {
     const bool edit = ConfigForms::button(page, kind.editText)->isEnabled();
@@ -190,12 +211,16 @@ private slots:
     void newEntryOutlivesItsPage();
     void deleteKeepsTheOthersInOrder_data() { kinds(); }
     void deleteKeepsTheOthersInOrder();
-    void deletingAnEntryWithoutKeyKeepsEveryGroup_data() { kinds(); }
-    void deletingAnEntryWithoutKeyKeepsEveryGroup();
+    void entryWithoutUsableKeyIsOnlyDeleted_data();
+    void entryWithoutUsableKeyIsOnlyDeleted();
     void buttonsFollowTheSelectionAfterEveryReload_data() { kinds(); }
     void buttonsFollowTheSelectionAfterEveryReload();
     void editRefreshesTheListAfterOk_data() { kinds(); }
     void editRefreshesTheListAfterOk();
+    void editStoresNothingOnceDeletedElsewhere_data();
+    void editStoresNothingOnceDeletedElsewhere();
+    void newEntryStoresNothingOnceItsRoasterIsDeleted_data() { kinds(); }
+    void newEntryStoresNothingOnceItsRoasterIsDeleted();
     void entriesOfAnUnknownKindAreListedButNotEdited();
     void deviceToolTipNamesTheDriver();
 
@@ -337,20 +362,42 @@ void KeyListPagesTest::deleteKeepsTheOthersInOrder()
     QVERIFY(listed(m_page.get()).isEmpty());
 }
 
-void KeyListPagesTest::deletingAnEntryWithoutKeyKeepsEveryGroup()
+void KeyListPagesTest::entryWithoutUsableKeyIsOnlyDeleted_data()
 {
+    QTest::addColumn<QString>("kindName");
+    QTest::addColumn<QString>("key");
+    // Keys that name the parent group of every entry, or a group inside the
+    // entry k1 (a DI-145 device's first input).
+    const QList<std::pair<const char*, QString>> keys{
+        {"empty", QString()}, {"slash", "/"}, {"inside another entry", "k1/channel1"}};
+    for (const char* kindName : {"controls", "ranges", "DI-145 devices", "Phidget22 devices"}) {
+        for (const auto& [keyName, key] : keys) {
+            QTest::addRow("%s, %s", kindName, keyName) << QString::fromLatin1(kindName) << key;
+        }
+    }
+}
+
+void KeyListPagesTest::entryWithoutUsableKeyIsOnlyDeleted()
+{
+    QFETCH(QString, key);
     makePage();
     addEntries(m_kind, RoasterA, {"k1", "k2"});
-    RoasterSettings::writeKeyList(listPath(m_kind, RoasterA), {"k1", "", "k2"});
+    RoasterSettings::writeKeyList(listPath(m_kind, RoasterA), {"k1", key, "k2"});
     m_kind.setKey(m_page.get(), RoasterA);
+    // Listed, so that it can be taken out, without what another group holds.
+    QCOMPARE(listed(m_page.get()), QStringList({"k1", "", "k2"}));
     select(m_page.get(), 1);
+    qobject_cast<QPushButton*>(ConfigForms::button(m_page.get(), m_kind.editText))->click();
+    QVERIFY(ConfigForms::openWindows<QDialog>().isEmpty());
+
     qobject_cast<QPushButton*>(ConfigForms::button(m_page.get(), m_kind.deleteText))->click();
     QCOMPARE(RoasterSettings::readKeyList(listPath(m_kind, RoasterA)), QStringList({"k1", "k2"}));
     QSettings settings;
-    QCOMPARE(settings.value(group(m_kind, RoasterA, "k1") + "/name").toString(),
-             QStringLiteral("k1"));
-    QCOMPARE(settings.value(group(m_kind, RoasterA, "k2") + "/name").toString(),
-             QStringLiteral("k2"));
+    for (const QString& entry : QStringList{"k1", "k2"}) {
+        QCOMPARE(settings.value(group(m_kind, RoasterA, entry) + "/name").toString(), entry);
+        QCOMPARE(settings.value(group(m_kind, RoasterA, entry) + "/channel1/name").toString(),
+                 QStringLiteral("input"));
+    }
 }
 
 void KeyListPagesTest::buttonsFollowTheSelectionAfterEveryReload()
@@ -406,6 +453,67 @@ void KeyListPagesTest::editRefreshesTheListAfterOk()
     QVERIFY(ConfigForms::pressOk(dialog));
     QCOMPARE(listed(m_page.get()), QStringList({"k1", "Renamed"}));
     QCOMPARE(RoasterSettings::readKeyList(listPath(m_kind, RoasterA)), QStringList({"k1", "k2"}));
+}
+
+void KeyListPagesTest::editStoresNothingOnceDeletedElsewhere_data()
+{
+    QTest::addColumn<QString>("kindName");
+    QTest::addColumn<bool>("roasterDeleted");
+    for (const char* kindName : {"controls", "ranges", "DI-145 devices", "Phidget22 devices"}) {
+        QTest::addRow("%s, the entry deleted", kindName) << QString::fromLatin1(kindName) << false;
+        QTest::addRow("%s, the roaster deleted", kindName) << QString::fromLatin1(kindName) << true;
+    }
+}
+
+void KeyListPagesTest::editStoresNothingOnceDeletedElsewhere()
+{
+    QFETCH(bool, roasterDeleted);
+    makePage();
+    RoasterSettings::writeKeyList("machineList", {RoasterA});
+    addEntries(m_kind, RoasterA, {"k1", "k2"});
+    m_kind.setKey(m_page.get(), RoasterA);
+    select(m_page.get(), 0);
+    qobject_cast<QPushButton*>(ConfigForms::button(m_page.get(), m_kind.editText))->click();
+    QDialog* dialog = m_kind.openDialog();
+    QVERIFY(dialog);
+    lineWithText(dialog, "k1")->setText("Renamed");
+
+    // Meanwhile another window deletes the entry, or its whole roaster.
+    if (roasterDeleted) {
+        deleteRoaster(RoasterA);
+    } else {
+        std::unique_ptr<QScrollArea> other(m_kind.make());
+        m_kind.setKey(other.get(), RoasterA);
+        select(other.get(), 0);
+        qobject_cast<QPushButton*>(ConfigForms::button(other.get(), m_kind.deleteText))->click();
+        QCOMPARE(RoasterSettings::readKeyList(listPath(m_kind, RoasterA)), QStringList({"k2"}));
+    }
+    refusesToStore(dialog);
+    QCOMPARE(listed(m_page.get()).contains("Renamed"), false);
+}
+
+void KeyListPagesTest::newEntryStoresNothingOnceItsRoasterIsDeleted()
+{
+    makePage();
+    RoasterSettings::writeKeyList("machineList", {RoasterA, RoasterB});
+    m_kind.setKey(m_page.get(), RoasterA);
+    m_kind.openNew(m_page.get());
+    QDialog* dialog = m_kind.openDialog();
+    QVERIFY(dialog);
+    deleteRoaster(RoasterA);
+    refusesToStore(dialog);
+    QVERIFY(RoasterSettings::readKeyList(listPath(m_kind, RoasterA)).isEmpty());
+
+    // While its roaster is listed, a new entry is stored, the page gone or
+    // not.
+    dialog->reject();
+    m_kind.setKey(m_page.get(), RoasterB);
+    m_kind.openNew(m_page.get());
+    QTRY_VERIFY(m_kind.openDialog());
+    QDialog* kept = m_kind.openDialog();
+    m_page.reset();
+    QVERIFY(ConfigForms::pressOk(kept));
+    QCOMPARE(RoasterSettings::readKeyList(listPath(m_kind, RoasterB)).size(), 1);
 }
 
 void KeyListPagesTest::entriesOfAnUnknownKindAreListedButNotEdited()

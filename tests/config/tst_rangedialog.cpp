@@ -58,6 +58,7 @@ private slots:
     void storedValuesOutOfRange_data();
     void storedValuesOutOfRange();
     void emptiedNumberBlocksOk();
+    void hiddenFieldNeverBlocksOk();
 };
 
 void RangeDialogTest::init()
@@ -214,6 +215,38 @@ void RangeDialogTest::emptiedNumberBlocksOk()
     QTest::keyClicks(editor, "30");
     QVERIFY(ConfigForms::pressOk(&dialog));
     QCOMPARE(QSettings().value(rangeGroup("r1") + "/minDuration").toInt(), 30);
+}
+
+void RangeDialogTest::hiddenFieldNeverBlocksOk()
+{
+    storeRange("r1", {{"startCondition", 1}, {"startValue", 380}});
+    RangeSettingsDialog dialog;
+    dialog.setKey(rangeGroup("r1"));
+    dialog.show();
+    auto* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    auto* editor = ConfigForms::field<QSpinBox>(&dialog, "Start Value")->findChild<QLineEdit*>();
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QVERIFY(!ok->isEnabled());
+
+    // The start at the batch start hides the field: it no longer counts.
+    auto* start = ConfigForms::field<QComboBox>(&dialog, "Start Condition");
+    start->setCurrentIndex(0);
+    QVERIFY(!rowShown(dialog, "Start Value"));
+    QVERIFY(ok->isEnabled());
+    // Shown again, it shows its number again, and OK takes that.
+    start->setCurrentIndex(1);
+    QCOMPARE(editor->text(), QStringLiteral("380"));
+    QVERIFY(ok->isEnabled());
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QVERIFY(!ok->isEnabled());
+
+    start->setCurrentIndex(2);
+    QVERIFY(ConfigForms::pressOk(&dialog));
+    // Hidden fields are written too, with the number they hold.
+    QCOMPARE(QSettings().value(rangeGroup("r1") + "/startValue").toInt(), 380);
+    QCOMPARE(QSettings().value(rangeGroup("r1") + "/startCondition").toInt(), 2);
 }
 
 MARVOK_TEST_MAIN(RangeDialogTest)

@@ -12,6 +12,7 @@
 #include "widgets/RoasterSelector.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,8 +119,9 @@ private slots:
     void additionIsSelectedEverywhere();
     void deletingTheSecondOfThree();
     void deletingTheOnlyRoaster();
-    void deletingARoasterWithoutKeyKeepsTheOthers();
+    void roastersWithoutUsableKeysAreNotOffered();
     void deletionRemovesTheRoasterAskedAbout();
+    void returnAnswersNoToTheDeleteQuestion();
     void renameShowsInEverySelector();
     void launcherOpensANewWindowEachTime();
 
@@ -239,17 +241,26 @@ void RoasterConfigWindowTest::deletingTheOnlyRoaster()
     QVERIFY(showsHint(window));
 }
 
-void RoasterConfigWindowTest::deletingARoasterWithoutKeyKeepsTheOthers()
+void RoasterConfigWindowTest::roastersWithoutUsableKeysAreNotOffered()
 {
     configure({{First, "Probat"}, {Second, "Diedrich"}});
-    RoasterSettings::writeKeyList("machineList", {First, QString(), Second});
+    // A damaged list: the parent of every roaster, and Probat's devices.
+    const QStringList damaged{First, QString(), First + "/devices", Second};
+    RoasterSettings::writeKeyList("machineList", damaged);
     auto* window = open<RoasterConfigWindow>();
+    QCOMPARE(names(selectorOf(window)), QStringList({"Probat", "Diedrich"}));
+
     selectorOf(window)->setCurrentIndex(1);
     deleteRoaster(window, QMessageBox::Yes);
-    QCOMPARE(RoasterSettings::roasterKeys(), QStringList({First, Second}));
-    QCOMPARE(QSettings().value(RoasterSettings::roasterGroup(Second) + "/name").toString(),
-             QStringLiteral("Diedrich"));
-    QVERIFY(!keysBelow(RoasterSettings::roasterGroup(First)).isEmpty());
+    QCOMPARE(RoasterSettings::roasterKeys(), QStringList({First, QString(), First + "/devices"}));
+    QVERIFY(keysBelow(RoasterSettings::roasterGroup(Second)).isEmpty());
+    QVERIFY(!keysBelow(RoasterSettings::roasterGroup(First) + "/devices").isEmpty());
+
+    // A new roaster is announced at its place among those offered.
+    addRoaster(window, "Loring");
+    QCOMPARE(names(selectorOf(window)), QStringList({"Probat", "Loring"}));
+    QCOMPARE(selectorOf(window)->currentIndex(), 1);
+    QCOMPARE(selectorOf(window)->currentData().toString(), RoasterSettings::roasterKeys().last());
 }
 
 void RoasterConfigWindowTest::deletionRemovesTheRoasterAskedAbout()
@@ -268,6 +279,22 @@ void RoasterConfigWindowTest::deletionRemovesTheRoasterAskedAbout()
     QCOMPARE(keys.size(), 2);
     QCOMPARE(keys.first(), Second);
     QCOMPARE(names(selectorOf(other)), QStringList({"Diedrich", "Loring"}));
+}
+
+void RoasterConfigWindowTest::returnAnswersNoToTheDeleteQuestion()
+{
+    configure({{First, "Probat"}, {Second, "Diedrich"}});
+    auto* window = open<RoasterConfigWindow>();
+    windowButton(window, "Delete")->click();
+    auto* question = window->findChild<QMessageBox*>();
+    QVERIFY(question && question->isVisible());
+    question->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(question));
+    QVERIFY(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!question->isVisible());
+    QCOMPARE(RoasterSettings::roasterKeys(), QStringList({First, Second}));
+    QVERIFY(!keysBelow(RoasterSettings::roasterGroup(First)).isEmpty());
 }
 
 void RoasterConfigWindowTest::renameShowsInEverySelector()

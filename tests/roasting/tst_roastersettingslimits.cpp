@@ -40,6 +40,7 @@ void RoasterSettingsLimitsTest::hugeListsBuildAtOnce()
 {
     IsolatedSettings::clear();
     RoasterFixture fixture;
+    fixture.withRange = true;
     fixture.write();
     {
         QSettings settings;
@@ -55,10 +56,10 @@ void RoasterSettingsLimitsTest::hugeListsBuildAtOnce()
     Roaster roaster(fixture.key);
     // Generous: the whole lists took minutes and gigabytes.
     QVERIFY2(elapsed.elapsed() < 20000, qPrintable(QString::number(elapsed.elapsed())));
-    // The first entries are the fixture's own; the rest have no keys, and
-    // only a range is built without one.
+    // The first entries are the fixture's own; the rest have no keys and
+    // build nothing.
     QCOMPARE(roaster.devices().size(), 1);
-    QCOMPARE(roaster.ranges()->size(), RoasterSettings::MaximumArraySize);
+    QCOMPARE(roaster.ranges()->size(), 1);
     QVERIFY(log.messages().filter(QStringLiteral("only the first 1000")).size() >= 4);
 }
 

@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -86,7 +87,9 @@ void loadReference(Roaster* roaster, const QString& title)
 QList<QSplitter*> splittersOf(RoastingWindow* window)
 {
     auto* central = qobject_cast<QSplitter*>(window->centralWidget());
-    auto* indicators = qobject_cast<QSplitter*>(central->widget(0));
+    // The indicators scroll sideways when they are wider than the window.
+    auto* indicatorRow = qobject_cast<QScrollArea*>(central->widget(0));
+    auto* indicators = indicatorRow ? qobject_cast<QSplitter*>(indicatorRow->widget()) : nullptr;
     QSplitter* dataViews =
         central->widget(1)->findChild<QSplitter*>(QString(), Qt::FindDirectChildrenOnly);
     auto* graphs = qobject_cast<QSplitter*>(dataViews->widget(1));

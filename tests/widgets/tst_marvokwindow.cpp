@@ -1,10 +1,12 @@
 #include "app/LaunchWindow.h"
+#include "roasting/Roaster.h"
 #include "support/ApplicationTestMain.h"
 #include "widgets/MarvokWindow.h"
 #include "widgets/OperatorSwitcher.h"
 #include "widgets/RoasterSelector.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -26,7 +28,8 @@ private slots:
     void unusableGeometryLeavesTheDefault();
     void firstSizeGivesWayToTheStoredGeometry();
     void launcherMenus();
-    void launcherSelectsTheRememberedRoaster();
+    void launcherOffersUsableRoastersWithinTheList_data();
+    void launcherOffersUsableRoastersWithinTheList();
     void roastCoffeeRemembersTheSelection();
 };
 
@@ -178,25 +181,65 @@ void TestMarvokWindow::launcherMenus()
     }
 }
 
-void TestMarvokWindow::launcherSelectsTheRememberedRoaster()
+void TestMarvokWindow::launcherOffersUsableRoastersWithinTheList_data()
 {
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<int>("remembered");
+    QTest::addColumn<QString>("selected");
+    const QStringList both{"k1", "k2"};
+    // Entries whose keys name no group of their own: the parent of every
+    // roaster, or groups inside roaster k1.
+    const QStringList withUnusable{"k1", "", "/", "k1/devices", "k1\\controls", "k2"};
+    QTest::newRow("remembered") << both << 1 << "k2";
+    QTest::newRow("beyond the list") << both << 5 << "k1";
+    QTest::newRow("below the list") << both << -1 << "k1";
+    QTest::newRow("unusable keys left out") << withUnusable << 1 << "k2";
+    QTest::newRow("unusable keys, beyond the list") << withUnusable << 2 << "k1";
+}
+
+void TestMarvokWindow::launcherOffersUsableRoastersWithinTheList()
+{
+    QFETCH(QStringList, listed);
+    QFETCH(int, remembered);
+    QFETCH(QString, selected);
     QSettings settings;
-    settings.setValue("machineList/size", 2);
-    settings.setValue("machineList/1/key", "k1");
-    settings.setValue("machineList/2/key", "k2");
+    settings.beginWriteArray("machineList", int(listed.size()));
+    for (int i = 0; i < listed.size(); ++i) {
+        settings.setArrayIndex(i);
+        settings.setValue("key", listed.at(i));
+    }
+    settings.endArray();
     settings.setValue("machines/k1/name", "Probat");
     settings.setValue("machines/k2/name", "Loring");
-    settings.setValue("machineSelectionIndex", 1);
+    settings.setValue("machineSelectionIndex", remembered);
     settings.sync();
 
     LaunchWindow launcher;
     auto* selector = launcher.findChild<RoasterSelector*>();
     QVERIFY(selector);
-    QCOMPARE(selector->currentText(), QStringLiteral("Loring"));
+    QStringList offered;
+    for (int i = 0; i < selector->count(); ++i) {
+        offered.append(selector->itemData(i).toString());
+    }
+    QCOMPARE(offered, QStringList({"k1", "k2"}));
+    QCOMPARE(selector->currentData().toString(), selected);
 
-    settings.setValue("machineSelectionIndex", 5);
-    LaunchWindow beyond;
-    QCOMPARE(beyond.findChild<RoasterSelector*>()->currentIndex(), -1);
+    // "Roast Coffee" builds the roaster shown, not one for an empty key.
+    QPushButton* roast = nullptr;
+    for (QPushButton* button : launcher.findChildren<QPushButton*>()) {
+        if (button->text() == "Roast Coffee") {
+            roast = button;
+        }
+    }
+    QVERIFY(roast);
+    roast->click();
+    QVERIFY(launcher.currentRoaster());
+    QCOMPARE(launcher.currentRoaster()->configurationKey(), selected);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->inherits("RoastingWindow")) {
+            window->close();
+        }
+    }
 }
 
 void TestMarvokWindow::roastCoffeeRemembersTheSelection()
