@@ -16,6 +16,8 @@
 #include "roasting/GraphModel.h"
 #include "roasting/GraphWidget.h"
 
+#include "BenchmarkMain.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QEvent>
@@ -295,13 +297,7 @@ BENCHMARK(BM_MeasurementTick)->Arg(0)->Arg(1)->ArgName("repaint")->Unit(benchmar
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchmarkEnvironment environment;
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -6,6 +6,8 @@
 #include "storage/PostgresHandle.h"
 #include "support/TestDatabase.h"
 
+#include "BenchmarkMain.h"
+
 #include <QCoreApplication>
 #include <QSqlQuery>
 
@@ -55,8 +57,5 @@ BENCHMARK(roundTrip);
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -14,12 +14,13 @@
 #include "roasting/Roaster.h"
 #include "roasting/RoastingWindow.h"
 
+#include "BenchmarkMain.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QEvent>
 #include <QFile>
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -132,19 +133,8 @@ BENCHMARK(BM_ReadProfileWithNotesUnshown)
 
 int main(int argc, char** argv)
 {
-    // Keep the benchmark's roaster out of the user's store; no screen needed.
-    QTemporaryDir configHome;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchmarkEnvironment environment;
     QApplication application(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("MarvokBench"));
-    QCoreApplication::setApplicationName(QStringLiteral("MarvokBench"));
     writeRoaster();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

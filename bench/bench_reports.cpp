@@ -25,6 +25,8 @@
 #include "support/IsolatedSettings.h"
 #include "support/TestDatabase.h"
 
+#include "BenchmarkMain.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -234,14 +236,12 @@ int main(int argc, char** argv)
     IsolatedSettings settings;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
     // The database first: it points the settings at itself, and the
     // storage thread connects to what they say.
     roastery();
     StorageInterface storageInterface;
     storage = &storageInterface;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = runBenchmarks(argc, argv);
     storageInterface.close();
-    return 0;
+    return status;
 }

@@ -13,11 +13,12 @@
 #include "roasting/Roaster.h"
 #include "roasting/RoastingWindow.h"
 
+#include "BenchmarkMain.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -196,27 +197,13 @@ BENCHMARK(BM_OpenDevicesControlsAndRanges)->Unit(benchmark::kMillisecond)->UseRe
 
 int main(int argc, char** argv)
 {
-    // Keep the benchmark's roasters out of the user's store; no screen needed.
-    QTemporaryDir configHome;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    BenchmarkEnvironment environment;
     qInstallMessageHandler(quietDebugOutput);
     QApplication application(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("MarvokBench"));
-    QCoreApplication::setApplicationName(QStringLiteral("MarvokBench"));
     writeRoasters();
-    pointAtSimulatedPhidget22(configHome.path());
+    pointAtSimulatedPhidget22(environment.configHome());
     // The devices find the binding as the application's child.
     auto* wrapper = new Phidget22Wrapper;
     wrapper->setParent(&application);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

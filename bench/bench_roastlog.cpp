@@ -9,6 +9,8 @@
 #include "batch/ValueColumn.h"
 #include "tests/support/HostileRoastLogs.h"
 
+#include "BenchmarkMain.h"
+
 #include <QBuffer>
 
 #include <benchmark/benchmark.h>
@@ -115,11 +117,5 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(name.c_str(), BM_LoadDocument, log.document)
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

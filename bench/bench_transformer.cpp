@@ -3,9 +3,10 @@
 
 #include "acquisition/Transformer.h"
 
+#include "BenchmarkMain.h"
+
 #include <QCoreApplication>
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -91,16 +92,6 @@ BENCHMARK(BM_TransformerTick)->Arg(0)->Arg(5)->Arg(30);
 
 int main(int argc, char** argv)
 {
-    // Keep the benchmark's channel settings out of the user's store.
-    QTemporaryDir configHome;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
-    QCoreApplication::setOrganizationName(QStringLiteral("MarvokBench"));
-    QCoreApplication::setApplicationName(QStringLiteral("MarvokBench"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    BenchmarkEnvironment environment;
+    return runBenchmarks(argc, argv);
 }
