@@ -273,14 +273,39 @@ void NewBatchWindow::loadProfile()
 {
     RequestInfo* request =
         sendRequest(Request_LoadProfile, {currentItemText(RoastedItemModel::Plan).toInt()});
-    connect(request, &RequestInfo::requestFinished, this, &NewBatchWindow::profileReceived);
+    // The item the plan was asked for, whatever is chosen when the reply comes.
+    const QString item = m_itemChooser->currentText();
+    connect(request, &RequestInfo::requestFinished, this,
+            [this, item](const RequestResult& result) { profileReceived(result, item); });
     services()->storageInterface()->sendRequest(request);
 }
 
-void NewBatchWindow::profileReceived(const RequestResult& result)
+void NewBatchWindow::profileReceived(const RequestResult& result, const QString& item)
 {
-    if (result.errorType != 0 || result.tables.isEmpty() || result.tables.at(0).rowCount() == 0
-        || !m_roaster) {
+    if (!m_roaster) {
+        return;
+    }
+    // Nothing is loaded and the window waits for no batch; the operator is
+    // told why, or the press would seem to have been lost. A window that has
+    // taken a batch meanwhile keeps saying so instead.
+    if (result.errorType != 0) {
+        const QString reason = result.errorMessage.trimmed();
+        if (!holdsBatch()) {
+            showMessage(
+                tr("The roasting plan could not be loaded from the database%1. Press \"Load "
+                   "Profile\" to try again, or choose \"No Profile\".")
+                    .arg(reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason)));
+        }
+        return;
+    }
+    if (result.tables.isEmpty() || result.tables.at(0).rowCount() == 0) {
+        if (!holdsBatch()) {
+            showMessage(item.isEmpty()
+                            ? tr("Choose the roasted coffee whose roasting plan to load.")
+                            : tr("No roasting plan is stored for %1. Choose \"No Profile\" to "
+                                 "roast without one.")
+                                  .arg(item));
+        }
         return;
     }
     QByteArray document = result.tables.at(0).value(0, 0).toByteArray();

@@ -70,7 +70,7 @@ private:
     void newBatchDataFailed(const RequestResult& result);
     void itemChosen(int row);
     void loadProfile();
-    void profileReceived(const RequestResult& result);
+    void profileReceived(const RequestResult& result, const QString& item);
     void noProfile();
     void registerWithRoaster();
     void registerOnceIdle(bool recording);

@@ -9,6 +9,7 @@
 #include "roasting/NewBatchWindow.h"
 #include "roasting/Roaster.h"
 #include "roasting/SidewaysScrollArea.h"
+#include "roasting/StatusNotice.h"
 #include "roasting/TimerDisplay.h"
 
 #include <QCloseEvent>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QSaveFile>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -49,6 +51,10 @@ constexpr qint64 MegaByte = 1024 * 1024;
 // Long enough to be read; the status bar's operator switcher is hidden while
 // a message shows.
 constexpr int MessageMilliseconds = 15000;
+// Room for the timer, a few indicators, the table's first columns and
+// graphs that can be read; laid out at its bare size hint the window came up
+// narrower than its indicator row, its range texts and its notices.
+constexpr QSize FirstSize(1280, 800);
 
 } // namespace
 
@@ -94,10 +100,10 @@ RoastingWindow::RoastingWindow(Roaster* roaster)
     setTitle(m_roaster->windowTitle());
     connect(m_roaster, &Roaster::windowTitleChanged, this, &RoastingWindow::setTitle);
 
-    // Beside the operator, which a temporary status message would hide.
-    m_batchNotice = new QLabel;
+    // Beside the operator, which a temporary status message would hide. It
+    // wraps rather than runs out of a narrow window.
+    m_batchNotice = new StatusNotice;
     m_batchNotice->setObjectName(QStringLiteral("batchNotice"));
-    m_batchNotice->setTextFormat(Qt::PlainText);
     statusBar()->addWidget(m_batchNotice, 1);
     connect(m_roaster, &Roaster::batchWindowStateChanged, this, &RoastingWindow::noteBatchWindow);
     noteBatchWindow();
@@ -109,6 +115,9 @@ RoastingWindow::RoastingWindow(Roaster* roaster)
     statusBar()->addWidget(m_deviceNotice);
     connect(m_roaster, &Roaster::devicesAnsweringChanged, this, &RoastingWindow::showSilentDevices);
     showSilentDevices();
+
+    // Never beyond the screen, which may be smaller than the first size.
+    resizeUnlessRestored(FirstSize.boundedTo(screen()->availableGeometry().size()));
 }
 
 void RoastingWindow::showSilentDevices()

@@ -84,8 +84,8 @@ private slots:
     void lossFollowsWeights_data();
     void lossFollowsWeights();
     void loadProfileMakesThePlanTheReference();
-    void loadProfileWithoutPlanChangesNothing_data();
-    void loadProfileWithoutPlanChangesNothing();
+    void loadProfileWithoutPlanSaysSo_data();
+    void loadProfileWithoutPlanSaysSo();
     void noProfileRegistersWithAnEmptyReference();
     void loadProfileSaysWhatWasNotRead_data();
     void loadProfileSaysWhatWasNotRead();
@@ -298,21 +298,29 @@ void NewBatchWindowTest::loadProfileMakesThePlanTheReference()
     QCOMPARE(reference->untranslatedMaxTime(), qint64(600000));
 }
 
-void NewBatchWindowTest::loadProfileWithoutPlanChangesNothing_data()
+void NewBatchWindowTest::loadProfileWithoutPlanSaysSo_data()
 {
     QTest::addColumn<QString>("item");
-    QTest::newRow("item without plan") << "Espresso";
-    QTest::newRow("blank item") << "";
+    QTest::addColumn<QString>("message");
+    QTest::newRow("item without plan")
+        << "Espresso"
+        << "No roasting plan is stored for Espresso. Choose \"No Profile\" to roast without one.";
+    QTest::newRow("blank item") << ""
+                                << "Choose the roasted coffee whose roasting plan to load.";
 }
 
-void NewBatchWindowTest::loadProfileWithoutPlanChangesNothing()
+void NewBatchWindowTest::loadProfileWithoutPlanSaysSo()
 {
     QFETCH(QString, item);
+    QFETCH(QString, message);
 
     NewBatchWindow* window = openWindow();
     QVERIFY(chooseItem(window, item));
     clickButton(window, "Load Profile");
+    // The reply names the item asked for, even once another is chosen.
+    QVERIFY(chooseItem(window, "House Blend"));
     QVERIFY(flushStorage());
+    QCOMPARE(labelText(window, "message"), message);
     QCOMPARE(m_roaster->getBatchWindow(), nullptr);
     QCOMPARE(m_roaster->windowTitle(), QString());
 }

@@ -31,6 +31,7 @@ private slots:
     void cleanup();
     void saveSurvivesTheDatabaseGoingAway();
     void coffeesLoadOnceTheDatabaseIsBack();
+    void failedPlanLoadIsSaid();
 
 private:
     std::unique_ptr<TestCluster> m_cluster;
@@ -175,6 +176,33 @@ void NewBatchWindowOutageTest::coffeesLoadOnceTheDatabaseIsBack()
     QCOMPARE(labelText(waiting, "message"), QString("The coffees are loaded."));
     delete asked;
     delete waiting;
+}
+
+void NewBatchWindowOutageTest::failedPlanLoadIsSaid()
+{
+    QPointer<NewBatchWindow> window = new NewBatchWindow;
+    window->setRoaster(m_roaster);
+    window->show();
+    QTRY_COMPARE_WITH_TIMEOUT(itemChooser(window)->count(), 4, 20000);
+    QVERIFY(chooseItem(window, "House Blend"));
+
+    m_database->connection().close();
+    QVERIFY2(m_cluster->stop(), qPrintable(m_cluster->errorString()));
+    clickButton(window, "Load Profile");
+    QTRY_VERIFY_WITH_TIMEOUT(labelText(window, "message")
+                                 .startsWith("The roasting plan could not be loaded from the "
+                                             "database (connection to server"),
+                             60000);
+    QVERIFY(labelText(window, "message")
+                .endsWith("Press \"Load Profile\" to try again, or choose \"No Profile\"."));
+    QCOMPARE(m_roaster->getBatchWindow(), nullptr);
+
+    // Pressed again once the server is back, the plan loads.
+    QVERIFY2(m_cluster->start(), qPrintable(m_cluster->errorString()));
+    clickButton(window, "Load Profile");
+    QTRY_COMPARE_WITH_TIMEOUT(m_roaster->getBatchWindow(), window.data(), 60000);
+    QCOMPARE(m_roaster->windowTitle(), QString("House Blend plan"));
+    delete window;
 }
 
 MARVOK_APPLICATION_TEST_MAIN(NewBatchWindowOutageTest)

@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -30,6 +31,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -115,6 +117,9 @@ private slots:
     void openRefusesProfilesLargerThanAnyRoast();
     void openSaysWhatWasNotRead();
     void saysWhenNoBatchWindowWaits();
+    void noticesShowWhole_data();
+    void noticesShowWhole();
+    void firstOpeningTakesRoomUpToTheScreen();
     void failedSaveIsSaid();
 
 private:
@@ -522,6 +527,72 @@ void RoastingWindowTest::saysWhenNoBatchWindowWaits()
     roaster->startBatch();
     QCOMPARE(noticeOf(window.get()), atStart);
     roaster->endBatch();
+}
+
+void RoastingWindowTest::noticesShowWhole_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("narrow") << 420;
+    // As wide as the screen lets it be.
+    QTest::newRow("wide") << 0;
+}
+
+void RoastingWindowTest::noticesShowWhole()
+{
+    QFETCH(int, width);
+
+    auto* roaster = new Roaster(m_fixture.key);
+    std::unique_ptr<RoastingWindow> window(new RoastingWindow(roaster));
+    if (width == 0) {
+        width = window->screen()->availableGeometry().width();
+    }
+    window->resize(width, 600);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    roaster->startBatch();
+    QStatusBar* bar = window->statusBar();
+    auto* notice = bar->findChild<QLabel*>(QStringLiteral("batchNotice"));
+    QVERIFY(notice);
+    QVERIFY(!notice->text().isEmpty());
+    // Every word of the notice shows: its wrapped lines fit the label and
+    // the label the status bar, which holds no blank line beyond the
+    // notices' own lines.
+    const auto wholeNoticeShows = [&] {
+        const QRect inside = notice->contentsRect();
+        const QRect needed = notice->fontMetrics().boundingRect(QRect(0, 0, inside.width(), 100000),
+                                                                Qt::TextWordWrap, notice->text());
+        return needed.width() <= inside.width() && needed.height() <= inside.height()
+            && bar->rect().contains(notice->geometry());
+    };
+    const auto noBlankLine = [&] {
+        int tallest = 0;
+        for (QLabel* label : bar->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->wordWrap()) {
+                tallest = std::max(tallest, label->heightForWidth(label->width()));
+            }
+        }
+        return bar->height() < tallest + bar->fontMetrics().height();
+    };
+    QTRY_VERIFY(wholeNoticeShows());
+    QTRY_VERIFY2(noBlankLine(), qPrintable(QString::number(bar->height())));
+    roaster->endBatch();
+}
+
+void RoastingWindowTest::firstOpeningTakesRoomUpToTheScreen()
+{
+    auto* roaster = new Roaster(m_fixture.key);
+    auto* first = new RoastingWindow(roaster);
+    first->show();
+    QVERIFY(QTest::qWaitForWindowExposed(first));
+    const QSize available = first->screen()->availableGeometry().size();
+    QCOMPARE(first->size(), QSize(1280, 800).boundedTo(available));
+
+    // Once the operator has sized a window, the next one opens so.
+    const QSize chosen = QSize(700, 500).boundedTo(available);
+    first->resize(chosen);
+    first->close();
+    std::unique_ptr<RoastingWindow> second(new RoastingWindow(roaster));
+    QCOMPARE(second->size(), chosen);
 }
 
 void RoastingWindowTest::failedSaveIsSaid()
