@@ -431,11 +431,14 @@ void ReportWindowsTest::everyReportPrints()
         window->show();
         auto* view = window->findChild<MarvokReport*>();
         QTRY_VERIFY(view->toPlainText().size() > 20);
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
         const QString pdf = m_files.filePath(window->windowSettingsKey() + ".pdf");
-        printer.setOutputFileName(pdf);
-        view->printTo(&printer);
+        printer->setOutputFileName(pdf);
+        QSignalSpy printed(view, &MarvokReport::printed);
+        view->printTo(std::move(printer));
+        QVERIFY(printed.wait());
+        QCOMPARE(printed.first().first().toBool(), true);
         QFile file(pdf);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray contents = file.readAll();
