@@ -10,8 +10,9 @@
 //   roasting      the roast alone, for comparison;
 //   batchLog      the lifetime log opened and come in whole (whole_s from the
 //                 choice of "Lifetime", document_mb the growth of resident
-//                 memory then, step_in_ms), replaced by a day's log
-//                 (step_replace_ms) and the window closed (step_close_ms);
+//                 memory then, step_in_ms), looked through (step_jump_ms: a
+//                 jump to its middle, its end and back), replaced by a day's
+//                 log (step_replace_ms) and the window closed (step_close_ms);
 //   printBatchLog the lifetime log, once in, printed to a PDF (print_s).
 // Run under scripts/with-test-env.
 
@@ -38,8 +39,8 @@
 #include <QAction>
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -167,6 +168,17 @@ public:
         waitUntil([&] { return m_view->isComplete(); });
     }
 
+    // Jumps to the middle of the report, its end and its start, and gives
+    // the view half a second at each to show what is there.
+    void jumpAround()
+    {
+        QScrollBar* bar = m_view->verticalScrollBar();
+        for (const int at : {bar->maximum() / 2, bar->maximum(), 0}) {
+            bar->setValue(at);
+            waitFor(500);
+        }
+    }
+
     // Closes the window and waits until its request, rows and all, is gone.
     void close()
     {
@@ -226,6 +238,9 @@ void batchLog(benchmark::State& state)
         state.counters["document_mb"] = ResidentMemory::megabytes() - residentBefore;
         state.counters["step_in_ms"] = probe.longestStepMs();
         EventLoopProbe phase;
+        log.jumpAround();
+        state.counters["step_jump_ms"] = phase.longestStepMs();
+        phase.restart();
         log.choose(DateRangeSelector::Today);
         state.counters["step_replace_ms"] = phase.longestStepMs();
         phase.restart();

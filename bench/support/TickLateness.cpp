@@ -18,26 +18,29 @@ TickLateness::~TickLateness()
 
 void TickLateness::restart()
 {
-    m_grids.clear();
+    if (!m_grids.isEmpty()) {
+        Grid grid = m_grids.last();
+        grid.offsets.clear();
+        m_grids = {grid};
+    }
     m_skipped = 0;
 }
 
 void TickLateness::tick(qint64 at)
 {
     if (m_grids.isEmpty()) {
-        m_grids.append({at, 0, {}});
+        m_grids.append({at, 0, 0, {}});
     }
     Grid& grid = m_grids.last();
     // Where the tick stands against the grid's start: 0 on time.
     const qint64 offset = at - (grid.start + grid.ticks * m_intervalMs);
-    const qint64 earliest = grid.offsets.isEmpty()
-        ? offset
-        : *std::min_element(grid.offsets.begin(), grid.offsets.end());
+    grid.earliest = grid.ticks == 0 ? offset : std::min(grid.earliest, offset);
+    const qint64 late = offset - grid.earliest;
     grid.offsets.append(offset);
     ++grid.ticks;
-    if (offset - earliest > m_intervalMs) {
-        m_skipped += int((offset - earliest) / m_intervalMs);
-        m_grids.append({at + m_intervalMs, 0, {}});
+    if (late > m_intervalMs) {
+        m_skipped += int(late / m_intervalMs);
+        m_grids.append({at + m_intervalMs, 0, 0, {}});
     }
 }
 
@@ -59,12 +62,8 @@ double TickLateness::quantile(double q) const
 {
     QList<qint64> lateness;
     for (const Grid& grid : m_grids) {
-        if (grid.offsets.isEmpty()) {
-            continue;
-        }
-        const qint64 earliest = *std::min_element(grid.offsets.begin(), grid.offsets.end());
         for (qint64 offset : grid.offsets) {
-            lateness.append(offset - earliest);
+            lateness.append(offset - grid.earliest);
         }
     }
     if (lateness.isEmpty()) {

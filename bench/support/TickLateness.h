@@ -21,7 +21,8 @@ public:
     TickLateness(const TickLateness&) = delete;
     TickLateness& operator=(const TickLateness&) = delete;
 
-    // Forgets the ticks so far.
+    // Forgets the ticks so far, but not the grid they set: a tick that
+    // comes late after it counts as late.
     void restart();
 
     int ticks() const;
@@ -37,6 +38,8 @@ private:
     {
         qint64 start = 0;
         qint64 ticks = 0;
+        // The earliest offset of the grid's ticks, forgotten ones included.
+        qint64 earliest = 0;
         QList<qint64> offsets;
     };
 
