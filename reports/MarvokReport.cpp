@@ -83,6 +83,7 @@ void MarvokReport::printTo(std::unique_ptr<QPrinter> printer)
 {
     // A document set without showReport() is printed as it stands.
     const QString html = m_renderer->html().isNull() ? document()->toHtml() : m_renderer->html();
+    emit printing();
     ReportPrintJob::start(html, ReportStyle::of(*document(), 0), std::move(printer), m_prints,
                           [this](bool ok) { emit printed(ok); });
 }

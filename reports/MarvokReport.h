@@ -44,7 +44,9 @@ public slots:
     void setTitle(const QString& t);
 
 signals:
-    // After printTo(): whether the printer took every page.
+    // As printTo() hands a print to its thread, and after it: whether the
+    // printer took every page.
+    void printing();
     void printed(bool ok);
 
 protected:
