@@ -18,39 +18,25 @@ TickLateness::~TickLateness()
 
 void TickLateness::restart()
 {
-    if (!m_grids.isEmpty()) {
-        Grid grid = m_grids.last();
-        grid.offsets.clear();
-        m_grids = {grid};
-    }
+    m_lateness.clear();
     m_skipped = 0;
 }
 
 void TickLateness::tick(qint64 at)
 {
-    if (m_grids.isEmpty()) {
-        m_grids.append({at, 0, 0, {}});
+    if (m_last >= 0) {
+        const qint64 gap = at - m_last;
+        m_lateness.append(std::max<qint64>(0, gap - m_intervalMs));
+        if (2 * gap > 3 * m_intervalMs) {
+            m_skipped += int(std::lround(double(gap) / double(m_intervalMs))) - 1;
+        }
     }
-    Grid& grid = m_grids.last();
-    // Where the tick stands against the grid's start: 0 on time.
-    const qint64 offset = at - (grid.start + grid.ticks * m_intervalMs);
-    grid.earliest = grid.ticks == 0 ? offset : std::min(grid.earliest, offset);
-    const qint64 late = offset - grid.earliest;
-    grid.offsets.append(offset);
-    ++grid.ticks;
-    if (late > m_intervalMs) {
-        m_skipped += int(late / m_intervalMs);
-        m_grids.append({at + m_intervalMs, 0, 0, {}});
-    }
+    m_last = at;
 }
 
 int TickLateness::ticks() const
 {
-    int count = 0;
-    for (const Grid& grid : m_grids) {
-        count += int(grid.offsets.size());
-    }
-    return count;
+    return int(m_lateness.size());
 }
 
 int TickLateness::skipped() const
@@ -60,18 +46,13 @@ int TickLateness::skipped() const
 
 double TickLateness::quantile(double q) const
 {
-    QList<qint64> lateness;
-    for (const Grid& grid : m_grids) {
-        for (qint64 offset : grid.offsets) {
-            lateness.append(offset - grid.earliest);
-        }
-    }
-    if (lateness.isEmpty()) {
+    if (m_lateness.isEmpty()) {
         return 0;
     }
-    std::sort(lateness.begin(), lateness.end());
-    const auto index = qsizetype(std::ceil(q * double(lateness.size()))) - 1;
-    return double(lateness.at(std::clamp<qsizetype>(index, 0, lateness.size() - 1)));
+    QList<qint64> sorted = m_lateness;
+    std::sort(sorted.begin(), sorted.end());
+    const auto index = qsizetype(std::ceil(q * double(sorted.size()))) - 1;
+    return double(sorted.at(std::clamp<qsizetype>(index, 0, sorted.size() - 1)));
 }
 
 double TickLateness::medianMs() const

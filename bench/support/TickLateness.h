@@ -7,11 +7,11 @@
 class Roaster;
 
 // How late a roaster's measurement ticks come, from its tick signal and
-// its operation clock. The ticks are due on a grid of the interval, which
-// is taken to run through the earliest of them (a coarse timer may come a
-// little early or late by design, so the first tick alone does not set
-// it). A tick that comes more than an interval late has lost the readings
-// in between, and the timer then starts a grid of its own from it.
+// its operation clock: how much longer than an interval each tick came
+// after the one before. (The timer is a coarse one, whose own schedule
+// floats by a few milliseconds, so a fixed grid would count its drift.) A
+// gap of more than one and a half intervals has lost the ticks, and their
+// readings, in between.
 class TickLateness
 {
 public:
@@ -21,12 +21,11 @@ public:
     TickLateness(const TickLateness&) = delete;
     TickLateness& operator=(const TickLateness&) = delete;
 
-    // Forgets the ticks so far, but not the grid they set: a tick that
-    // comes late after it counts as late.
+    // Forgets the ticks so far, but not when the last one came: a tick
+    // that comes late after it counts as late.
     void restart();
 
     int ticks() const;
-    // Ticks that did not come, their readings lost.
     int skipped() const;
     // Of the lateness of the ticks, in milliseconds.
     double medianMs() const;
@@ -34,21 +33,13 @@ public:
     double maxMs() const;
 
 private:
-    struct Grid
-    {
-        qint64 start = 0;
-        qint64 ticks = 0;
-        // The earliest offset of the grid's ticks, forgotten ones included.
-        qint64 earliest = 0;
-        QList<qint64> offsets;
-    };
-
     void tick(qint64 at);
     double quantile(double q) const;
 
     qint64 m_intervalMs;
     QMetaObject::Connection m_connection;
-    QList<Grid> m_grids;
+    qint64 m_last = -1;
+    QList<qint64> m_lateness;
     int m_skipped = 0;
 };
 
