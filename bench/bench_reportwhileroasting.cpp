@@ -1,8 +1,9 @@
 // A roaster's screen while the office's longest report is open on it: a
 // roasting window on a DI-145 roaster (the simulator, ten scan lines a
-// second) ticking every 250 ms with a batch recording over a 15-minute
-// reference, and from its Reports menu the Batch Log over the lifetime of
-// a roastery of 100,000 batches. Counters:
+// second) ticking every 250 ms (on a precise timer, so that its grid holds
+// still) with a batch recording over a 15-minute reference, and from its
+// Reports menu the Batch Log over the lifetime of a roastery of 100,000
+// batches. Counters:
 //   late_median_ms, late_p90_ms, late_max_ms  how late the ticks came;
 //   ticks_lost    ticks that came more than an interval late (readings lost);
 //   step_max_ms   the longest the GUI thread went without a turn of its loop;
@@ -43,6 +44,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -100,6 +102,11 @@ public:
         fixture.measurementInterval = int(TickInterval);
         fixture.write();
         m_roaster = new Roaster(fixture.key);
+        // A coarse timer's schedule floats by up to 5% of its interval by
+        // design; a precise one keeps the grid its lateness is measured on.
+        auto* timer = m_roaster->findChild<QTimer*>(QStringLiteral("measurementTimer"));
+        timer->setTimerType(Qt::PreciseTimer);
+        timer->start();
         m_window = new RoastingWindow(m_roaster);
         m_window->insertReportsMenu(new ReportsMenu);
         m_window->resize(1600, 1000);

@@ -24,14 +24,17 @@ void TickLateness::restart()
 
 void TickLateness::tick(qint64 at)
 {
-    if (m_last >= 0) {
-        const qint64 gap = at - m_last;
-        m_lateness.append(std::max<qint64>(0, gap - m_intervalMs));
-        if (2 * gap > 3 * m_intervalMs) {
-            m_skipped += int(std::lround(double(gap) / double(m_intervalMs))) - 1;
+    if (m_due >= 0) {
+        const qint64 late = at - m_due;
+        m_lateness.append(std::max<qint64>(0, late));
+        if (late >= m_intervalMs) {
+            m_skipped += int(late / m_intervalMs);
+            m_due = at;
         }
+    } else {
+        m_due = at;
     }
-    m_last = at;
+    m_due += m_intervalMs;
 }
 
 int TickLateness::ticks() const

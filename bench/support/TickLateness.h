@@ -7,11 +7,10 @@
 class Roaster;
 
 // How late a roaster's measurement ticks come, from its tick signal and
-// its operation clock: how much longer than an interval each tick came
-// after the one before. (The timer is a coarse one, whose own schedule
-// floats by a few milliseconds, so a fixed grid would count its drift.) A
-// gap of more than one and a half intervals has lost the ticks, and their
-// readings, in between.
+// its operation clock, against the grid the timer keeps: a precise timer
+// is due one interval after it was last due, however late that tick came.
+// A tick more than an interval late has lost the ticks, and their
+// readings, in between; the timer then starts its grid afresh from it.
 class TickLateness
 {
 public:
@@ -38,7 +37,7 @@ private:
 
     qint64 m_intervalMs;
     QMetaObject::Connection m_connection;
-    qint64 m_last = -1;
+    qint64 m_due = -1;
     QList<qint64> m_lateness;
     int m_skipped = 0;
 };
