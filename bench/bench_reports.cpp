@@ -1,6 +1,4 @@
-// Each report over a roastery's ten years: 100,000 batches of two green
-// coffees each (and their 200,000 use rows), 2,000 green coffees, 200
-// roasted items of which 40 are offered, 5,000 invoices of three lines.
+// Each report over a roastery's ten years (RoasteryDatabase).
 // One iteration is what a report window does: the request sent to the
 // storage thread, and its document (and the Batch Log's preview) shown in
 // a report view, which takes a long one in from the event loop. Counters,
@@ -14,24 +12,24 @@
 //   replace_ms   putting a one-line report in its place.
 // Run under scripts/with-test-env.
 
+#include "EventLoopProbe.h"
+#include "ResidentMemory.h"
+#include "RoasteryDatabase.h"
+
 #include "reports/AvailabilityRequest.h"
 #include "reports/BatchLogRequest.h"
 #include "reports/CostRequest.h"
 #include "reports/InvoicesRequest.h"
 #include "reports/MarvokReport.h"
 #include "reports/RecentProductionRequest.h"
-#include "storage/CheckDatabase.h"
 #include "storage/StorageInterface.h"
 #include "support/IsolatedSettings.h"
-#include "support/TestDatabase.h"
 
 #include "BenchmarkMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QScrollBar>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -40,78 +38,7 @@
 
 namespace {
 
-TestDatabase* roastery()
-{
-    static std::unique_ptr<TestDatabase> database = [] {
-        auto created = std::make_unique<TestDatabase>();
-        if (!created->create()) {
-            qFatal("%s", qPrintable(created->errorString()));
-        }
-        CheckDatabase check;
-        QSqlDatabase connection = created->connection();
-        check.usePsqlConnection(connection);
-        const QStringList statements{
-            "INSERT INTO coffees (id, name, unit, category, origin, quantity) SELECT g, 'Green "
-            "coffee ' || g, 'lb', 'Coffee: Unroasted', 'Origin ' || (g % 40), 0 FROM "
-            "generate_series(1, 2000) g",
-            "INSERT INTO purchase (time, item, quantity, cost, vendor) SELECT localtimestamp - "
-            "interval '3650 days', g, 2000, 3 + (g % 50) / 10.0, 'Importer' FROM "
-            "generate_series(1, 2000) g",
-            "INSERT INTO lb_bag_conversion (item, conversion) SELECT g, 60 FROM "
-            "generate_series(1, 2000) g",
-            "INSERT INTO items (id, name, unit, category) SELECT 10000 + g, 'Roasted coffee ' || "
-            "g, 'lb', 'Coffee: Roasted' FROM generate_series(1, 200) g",
-            "INSERT INTO current_items (item) SELECT 10000 + g FROM generate_series(1, 40) g",
-            // Per-row triggers would update the stock 200,000 times; the
-            // uses and the stock they leave are written in one go instead.
-            "ALTER TABLE roasting_log DISABLE TRIGGER USER",
-            "INSERT INTO roasting_log (time, unroasted_id, unroasted_quantity, "
-            "unroasted_total_quantity, roasted_id, roasted_quantity, transaction_type, machine, "
-            "duration, approval, files) SELECT localtimestamp - g * interval '52.56 minutes', "
-            "ARRAY[1 + g % 2000, 1 + (g * 7 + 1) % 2000]::bigint[], '{10,5}', 15, 10001 + g % "
-            "200, 12 + (g % 10) / 10.0, 'ROAST', 1, '00:12:00', g % 3 <> 0, ARRAY[g]::bigint[] "
-            "FROM generate_series(1, 100000) g",
-            "ALTER TABLE roasting_log ENABLE TRIGGER USER",
-            "ALTER TABLE use DISABLE TRIGGER USER",
-            "INSERT INTO use (time, item, quantity) SELECT time, unnest(unroasted_id), "
-            "unnest(unroasted_quantity) FROM roasting_log",
-            "ALTER TABLE use ENABLE TRIGGER USER",
-            "UPDATE coffees SET quantity = 2000 - (SELECT coalesce(sum(quantity), 0) FROM use "
-            "WHERE use.item = coffees.id)",
-            "INSERT INTO invoices (id, invoice, vendor, time) SELECT g, 'INV-' || g, 'Vendor ' || "
-            "(g % 30), localtimestamp - g * interval '17.5 hours' FROM generate_series(1, 5000) g",
-            "INSERT INTO invoice_items (invoice_id, record_type, item_id, description, cost) "
-            "SELECT g / 3 + 1, CASE WHEN g % 3 = 0 THEN 'FEE' ELSE 'PURCHASE' END, g % 2000, "
-            "'Line', 100 + g % 400 FROM generate_series(0, 14999) g",
-            // As autovacuum leaves a database of that age.
-            "VACUUM ANALYZE",
-        };
-        for (const QString& statement : statements) {
-            if (!created->exec(statement)) {
-                qFatal("%s", qPrintable(created->errorString()));
-            }
-        }
-        return created;
-    }();
-    return database.get();
-}
-
 StorageInterface* storage = nullptr;
-
-// The resident memory of the process, in megabytes.
-double residentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-        }
-    }
-    return 0;
-}
 
 template<typename Request, typename Signal>
 void runReport(benchmark::State& state, Request& request, Signal answered)
@@ -135,26 +62,18 @@ void runReport(benchmark::State& state, Request& request, Signal answered)
             view.showReport(html);
         });
     }
-    QElapsedTimer sinceTurn;
-    qint64 longestTurn = 0;
-    QTimer turns;
-    QObject::connect(&turns, &QTimer::timeout, [&] {
-        longestTurn = std::max(longestTurn, sinceTurn.elapsed());
-        sinceTurn.restart();
-    });
-    turns.start(1);
+    EventLoopProbe probe;
     double firstMs = 0;
     double wholeMs = 0;
     double stepMs = 0;
     double documentMb = 0;
     double replaceMs = 0;
     for (auto _ : state) {
-        const double residentBefore = residentMb();
+        const double residentBefore = ResidentMemory::megabytes();
         answer = false;
         shown = false;
-        longestTurn = 0;
         sent.start();
-        sinceTurn.start();
+        probe.restart();
         storage->sendRequest(&request);
         double first = -1;
         while (!answer || !view.isComplete()) {
@@ -166,8 +85,8 @@ void runReport(benchmark::State& state, Request& request, Signal answered)
         }
         firstMs += first;
         wholeMs += sent.nsecsElapsed() / 1e6;
-        stepMs = std::max(stepMs, double(longestTurn));
-        documentMb = std::max(documentMb, residentMb() - residentBefore);
+        stepMs = std::max(stepMs, probe.longestStepMs());
+        documentMb = std::max(documentMb, ResidentMemory::megabytes() - residentBefore);
         QElapsedTimer replace;
         replace.start();
         view.showReport(QStringLiteral("<html>-</html>"));
@@ -238,7 +157,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     // The database first: it points the settings at itself, and the
     // storage thread connects to what they say.
-    roastery();
+    RoasteryDatabase::instance();
     StorageInterface storageInterface;
     storage = &storageInterface;
     const int status = runBenchmarks(argc, argv);

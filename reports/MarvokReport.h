@@ -4,15 +4,20 @@
 #include <QString>
 #include <QTextBrowser>
 
+#include <memory>
+
 class QPrinter;
-class QTextDocument;
+class ReportPostBox;
 class ReportRenderer;
 
 // The view every report window shows its HTML in: read-only, styled by the
 // report style sheet, and printable. It never follows a link itself; a
 // click only emits anchorClicked and the window decides what it means.
-// A long report comes in piece by piece from the event loop (see
-// ReportRenderer), so showing one never holds up the GUI thread.
+//
+// A long report is laid out on the report threads and shown through a
+// window of its pieces (see ReportRenderer): its document holds the part
+// around what the view shows. Printing happens on those threads too, so
+// neither holds up the GUI thread, nor a roast's tick.
 class MarvokReport : public QTextBrowser
 {
     Q_OBJECT
@@ -29,26 +34,28 @@ public:
     // Whether the whole of the last report has come in.
     bool isComplete() const;
 
-    // Takes in the rest of the report, lays out a copy of it for the
-    // printer's page and prints it page by page; the shown document keeps
-    // its own layout.
-    void printTo(QPrinter* printer);
+    // Prints the report last shown on the printer, which it takes over:
+    // a copy laid out for the printer's page, page by page, on a report
+    // thread. printed() follows.
+    void printTo(std::unique_ptr<QPrinter> printer);
 
 public slots:
     void print();
     void setTitle(const QString& t);
 
+signals:
+    // As printTo() hands a print to its thread, and after it: whether the
+    // printer took every page.
+    void printing();
+    void printed(bool ok);
+
 protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    // A new, empty document with the report style sheet, in place of the
-    // shown one (which is left to the caller).
-    void showEmptyDocument();
-
-    QTextDocument* m_document;
     QString m_title;
     ReportRenderer* m_renderer;
+    std::shared_ptr<ReportPostBox> m_prints;
 };
 
 #endif

@@ -216,7 +216,7 @@ QString ReportPieces::probe(int cutTable) const
     return html + QStringLiteral("</html>");
 }
 
-void ReportPieces::setColumnWidths(int cutTable, const QList<int>& widths)
+void ReportPieces::setColumnWidths(int cutTable, const QList<qreal>& widths)
 {
     m_tables[m_cutTables.at(cutTable)].widths = widths;
 }
@@ -253,9 +253,9 @@ QString ReportPieces::withWidths(qsizetype from, qsizetype to) const
         std::lower_bound(m_widthRows.begin(), m_widthRows.end(), from,
                          [](const WidthRow& row, qsizetype at) { return row.position < at; });
     for (auto row = first; row != m_widthRows.end() && row->position < to; ++row) {
-        const QList<int>& widths = m_tables.at(m_cutTables.at(row->table)).widths;
+        const QList<qreal>& widths = m_tables.at(m_cutTables.at(row->table)).widths;
         qsizetype position = row->position + 3;
-        for (int width : widths) {
+        for (qreal width : widths) {
             qsizetype open = html.indexOf(u"<t", position);
             while (open >= 0 && open + 2 < to && html.at(open + 2) != u'd'
                    && html.at(open + 2) != u'h') {
@@ -266,7 +266,7 @@ QString ReportPieces::withWidths(qsizetype from, qsizetype to) const
                 break;
             }
             text += html.sliced(copied, tagEnd - copied);
-            text += QStringLiteral(" width=\"%1\"").arg(width);
+            text += QStringLiteral(" width=\"%1\"").arg(width, 0, 'f', 2);
             copied = tagEnd;
             position = tagEnd;
         }

@@ -36,7 +36,8 @@ public:
     // After the scan: the tables that are cut, in document order.
     int cutTableCount() const;
     QString probe(int cutTable) const;
-    void setColumnWidths(int cutTable, const QList<int>& widths);
+    // In the HTML's pixels.
+    void setColumnWidths(int cutTable, const QList<qreal>& widths);
 
     // After the scan: 1 when nothing is cut (the document is its one
     // piece); otherwise the number of pieces.
@@ -59,7 +60,7 @@ private:
         qsizetype headerRow = -1; // the "<tr" of its header, if any
         QList<qsizetype> rows; // the "<tr" of each body row
         QList<QList<Candidate>> widest;
-        QList<int> widths;
+        QList<qreal> widths;
     };
     // A row that takes the column widths of a cut table.
     struct WidthRow

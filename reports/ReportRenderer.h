@@ -1,62 +1,72 @@
 #ifndef REPORTRENDERER_H
 #define REPORTRENDERER_H
 
+#include "reports/ReportStyle.h"
+
 #include <QList>
 #include <QObject>
-#include <QTimer>
+#include <QString>
+#include <QStringList>
 
 #include <memory>
 
+class PieceWindow;
+class QTextDocument;
 class QTextEdit;
-class ReportPieces;
+class ReportLayoutJob;
 
-// Puts a report document into a text view without holding up the GUI
+// Puts report documents into a text view without holding up the GUI
 // thread. A document whose tables fit one piece is set at once. A longer
-// one is read, its cut tables measured, and then taken in piece by piece
-// from the event loop, each step laying out only the rows it adds: the
-// first screen of rows shows after the first piece, and a roast's tick
-// keeps its pace while the rest comes in.
+// one is cut and measured on the report threads (ReportLayoutJob) and
+// shown through a window of its pieces (PieceWindow) from its first
+// screen on; the report shown before stays until that screen is ready.
 //
-// A document taken in pieces keeps the page width it started with:
-// relaying out the whole of it at another width would be one long step
-// (and its columns have fixed widths anyway).
+// Each report gets a document of its own, styled like the first. A
+// document shown in pieces keeps the page width it started with: its
+// pieces were measured at that width.
 class ReportRenderer : public QObject
 {
     Q_OBJECT
 
 public:
-    // Rows per piece: about a screenful, and a few tens of milliseconds to
-    // parse and lay out.
-    static constexpr int RowsPerPiece = 32;
+    // Rows per piece: a few milliseconds to read and lay out.
+    static constexpr int RowsPerPiece = 8;
 
-    explicit ReportRenderer(QTextEdit* view);
+    ReportRenderer(QTextEdit* view, const QString& styleSheet);
     ~ReportRenderer() override;
 
-    // Replaces what the view shows by the document; a document still
-    // coming in is given up.
+    // Replaces what the view shows by the document; one still coming in is
+    // given up.
     void show(const QString& html);
-    // Takes in what is left of the document at once.
-    void complete();
+    // Whether the whole of the last document has come in: its pieces all
+    // measured, the scroll bar spanning all of it.
     bool isComplete() const;
     // Whether the shown document came in pieces.
     bool isPieced() const;
+    // The last document given to show(), as it was given.
+    QString html() const;
 
 private:
-    void step();
-    bool advance();
-    bool isTakingInPieces() const;
-    int piecesPerStep() const;
-    bool takeInPieces(int count);
-    void measureColumns();
-    void setPageWidth(bool fixed);
+    void showWhole();
+    void takePieces(const QStringList& pieces);
+    void takeHeights(qsizetype from, const QList<qreal>& heights);
+    void replaceDocument();
+    void giveUpJob();
     int piecedPageWidth() const;
-    const QList<qreal>& advances();
+    // Whether every table of the document fits one piece, found out at
+    // once only for a short document; false when that is not known.
+    static bool fitsOnePiece(const QString& html);
 
     QTextEdit* m_view;
-    QTimer m_steps;
-    std::unique_ptr<ReportPieces> m_pieces;
-    QList<qreal> m_advances;
-    int m_nextPiece = 0;
+    QString m_html;
+    std::shared_ptr<ReportLayoutJob> m_job;
+    ReportStyle m_style;
+    QStringList m_pieces;
+    // The heights come before the first screen shows.
+    QList<qreal> m_heights;
+    PieceWindow* m_window = nullptr;
+    // The report shown before stays until the new one's first screen.
+    bool m_firstScreenPending = false;
     bool m_pieced = false;
 };
 

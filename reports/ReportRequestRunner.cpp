@@ -1,5 +1,6 @@
 #include "reports/ReportRequestRunner.h"
 
+#include "reports/ReportThreads.h"
 #include "storage/RequestInfo.h"
 #include "storage/RequestReply.h"
 #include "storage/StorageInterface.h"
@@ -28,10 +29,12 @@ ReportRequestRunner::~ReportRequestRunner()
     }
     // The storage thread serves requests in the order sent, so once a
     // request sent now has been answered it has left every sending of this
-    // one, the one in flight included, and this one can go.
+    // one, the one in flight included, and all it sent here has come: this
+    // one can go. A lifetime's rows take longer to free than a roast's tick
+    // may wait, so it goes on a report thread.
     RequestInfo* request = m_request;
     sendWithReply(storageInterface, new RequestInfo(Request_None), storageInterface,
-                  [request](RequestInfo&) { delete request; });
+                  [request](RequestInfo&) { ReportThreads::destroy(request); });
 }
 
 void ReportRequestRunner::send()

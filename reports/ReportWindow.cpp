@@ -18,6 +18,7 @@ ReportWindow::ReportWindow(const QString& settingsKey, const QString& windowTitl
     , m_printAction(m_fileMenu->addAction(tr("&Print")))
     , m_controls(new QHBoxLayout)
     , m_failure(new QLabel)
+    , m_printStatus(new QLabel)
 {
     m_printAction->setShortcut(QKeySequence::Print);
     m_fileMenu->addSeparator();
@@ -27,6 +28,10 @@ ReportWindow::ReportWindow(const QString& settingsKey, const QString& windowTitl
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
     m_controls->addStretch();
+    m_printStatus->setObjectName(QStringLiteral("printStatus"));
+    m_printStatus->setTextFormat(Qt::PlainText);
+    m_printStatus->hide();
+    m_controls->addWidget(m_printStatus);
     layout->addLayout(m_controls);
     m_failure->setObjectName(QStringLiteral("reportFailure"));
     m_failure->setTextFormat(Qt::PlainText);
@@ -42,6 +47,21 @@ ReportWindow::ReportWindow(const QString& settingsKey, const QString& windowTitl
     // keeps the width it came in at.
     resizeUnlessRestored(QSize(900, 600));
     connect(m_printAction, &QAction::triggered, m_report, &MarvokReport::print);
+    // A long report takes a while to print, in the background.
+    connect(m_report, &MarvokReport::printing, this, [this] {
+        ++m_printsUnderWay;
+        m_printStatus->setText(tr("Printing..."));
+        m_printStatus->show();
+    });
+    connect(m_report, &MarvokReport::printed, this, [this](bool ok) {
+        --m_printsUnderWay;
+        if (!ok) {
+            qDebug() << this->windowTitle() << "could not print its report";
+            m_printStatus->setText(tr("The report could not be printed."));
+        } else if (m_printsUnderWay == 0) {
+            m_printStatus->hide();
+        }
+    });
     setWindowTitle(windowTitle);
 }
 
@@ -63,7 +83,7 @@ QAction* ReportWindow::printAction() const
 void ReportWindow::addControl(QWidget* control)
 {
     // Before the stretch, so the controls stand at the left.
-    m_controls->insertWidget(m_controls->count() - 1, control);
+    m_controls->insertWidget(m_controls->count() - 2, control);
 }
 
 void ReportWindow::showAnswer(const QString& html, const QString& failure)

@@ -63,6 +63,9 @@ private:
     QAction* m_printAction;
     QHBoxLayout* m_controls;
     QLabel* m_failure;
+    // Right of the controls: a print under way, or one that failed.
+    QLabel* m_printStatus;
+    int m_printsUnderWay = 0;
 };
 
 #endif

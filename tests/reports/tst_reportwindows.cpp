@@ -134,6 +134,7 @@ private slots:
     void presentationChangesNeedNoQuery();
     void aWindowClosedBeforeItsAnswerReleasesItsRequest();
     void everyReportPrints();
+    void aFailedPrintSaysSo();
     void aFirstWindowFitsItsReport();
     void aReportThatCannotBeReadSaysSo();
 
@@ -560,17 +561,43 @@ void ReportWindowsTest::everyReportPrints()
         window->show();
         auto* view = window->findChild<MarvokReport*>();
         QTRY_VERIFY(view->toPlainText().size() > 20);
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
         const QString pdf = m_files.filePath(window->windowSettingsKey() + ".pdf");
-        printer.setOutputFileName(pdf);
-        view->printTo(&printer);
+        printer->setOutputFileName(pdf);
+        QSignalSpy printed(view, &MarvokReport::printed);
+        view->printTo(std::move(printer));
+        // The window says so while the report prints in the background.
+        auto* status = window->findChild<QLabel*>(QStringLiteral("printStatus"));
+        QVERIFY(status->isVisible());
+        QCOMPARE(status->text(), QStringLiteral("Printing..."));
+        QVERIFY(printed.wait());
+        QCOMPARE(printed.first().first().toBool(), true);
+        QVERIFY(!status->isVisible());
         QFile file(pdf);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray contents = file.readAll();
         QVERIFY2(contents.startsWith("%PDF"), qPrintable(pdf));
         QCOMPARE(contents.count("/Type /Page\n"), 1);
     }
+}
+
+void ReportWindowsTest::aFailedPrintSaysSo()
+{
+    auto* window = new InvoicesReport;
+    window->show();
+    auto* view = window->findChild<MarvokReport*>();
+    QTRY_VERIFY(view->toPlainText().size() > 20);
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(m_files.filePath(QStringLiteral("missing/folder/report.pdf")));
+    QSignalSpy printed(view, &MarvokReport::printed);
+    view->printTo(std::move(printer));
+    QVERIFY(printed.wait());
+    QCOMPARE(printed.first().first().toBool(), false);
+    auto* status = window->findChild<QLabel*>(QStringLiteral("printStatus"));
+    QVERIFY(status->isVisible());
+    QCOMPARE(status->text(), QStringLiteral("The report could not be printed."));
 }
 
 void ReportWindowsTest::aFirstWindowFitsItsReport()
