@@ -1,6 +1,6 @@
 // A roaster's screen while the office's longest report is open on it: a
 // roasting window on a DI-145 roaster (the simulator, ten scan lines a
-// second) ticking every 250 ms (on a precise timer, so that its grid holds
+// second) ticking every 250 ms (its timer is precise, so that its grid holds
 // still) with a batch recording over a 15-minute reference, and from its
 // Reports menu the Batch Log over the lifetime of a roastery of 100,000
 // batches. Counters:
@@ -45,7 +45,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -103,11 +102,6 @@ public:
         fixture.measurementInterval = int(TickInterval);
         fixture.write();
         m_roaster = new Roaster(fixture.key);
-        // A coarse timer's schedule floats by up to 5% of its interval by
-        // design; a precise one keeps the grid its lateness is measured on.
-        auto* timer = m_roaster->findChild<QTimer*>(QStringLiteral("measurementTimer"));
-        timer->setTimerType(Qt::PreciseTimer);
-        timer->start();
         m_window = new RoastingWindow(m_roaster);
         m_window->insertReportsMenu(new ReportsMenu);
         m_window->resize(1600, 1000);

@@ -83,6 +83,9 @@ Roaster::Roaster(const QString& key)
     m_measurementTimer = own(new QTimer(this));
     m_measurementTimer->setObjectName(QStringLiteral("measurementTimer"));
     m_measurementTimer->setInterval(configuration.roaster.measurementInterval);
+    // A coarse timer may move each tick by up to 5% of its interval to share
+    // wake-ups with other timers; the readings belong on the interval's grid.
+    m_measurementTimer->setTimerType(Qt::PreciseTimer);
     connect(m_measurementTimer, &QTimer::timeout, this, &Roaster::measurementTick);
 
     buildDevices(configuration.devices);
