@@ -17,6 +17,7 @@
 #include "roasting/GraphWidget.h"
 
 #include "BenchmarkMain.h"
+#include "PaintCounter.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -98,20 +99,6 @@ struct RecordedBatch
     Batch batch;
     std::vector<std::unique_ptr<ValueColumn>> columns;
     NoteColumn notes{QStringLiteral("Note")};
-};
-
-// Counts the paint events of the views, to show that they did repaint.
-class PaintCounter : public QObject
-{
-public:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-
-    qint64 paints = 0;
 };
 
 // The table and three graphs of a roasting window, shown.

@@ -15,6 +15,7 @@
 #include "roasting/RoastingWindow.h"
 
 #include "BenchmarkMain.h"
+#include "PaintCounter.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -63,20 +64,6 @@ QByteArray profileWithNotes(int notes)
     batch.addColumn(&column);
     return batch.serialize();
 }
-
-// Counts the paints of the graphs, to show that they did paint.
-class PaintCounter : public QObject
-{
-public:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-
-    qint64 paints = 0;
-};
 
 void BM_OpenProfileWithNotes(benchmark::State& state)
 {

@@ -108,7 +108,6 @@ private slots:
     void roastedWeightTakesArithmetic();
 
 private:
-    NewBatchWindow* openWindow();
     NewBatchWindow* completeWindow(const QString& timestamp, qint64 duration);
     int count(const QString& statement);
 
@@ -144,19 +143,6 @@ void NewBatchWindowTest::cleanup()
     m_database.reset();
 }
 
-NewBatchWindow* NewBatchWindowTest::openWindow()
-{
-    auto* window = new NewBatchWindow;
-    window->setRoaster(m_roaster);
-    window->show();
-    QComboBox* chooser = itemChooser(window);
-    // The blank item and the three current items.
-    if (!QTest::qWaitFor([chooser] { return chooser->count() == 4; }, 20000)) {
-        QTest::qFail("The roasted items did not arrive", __FILE__, __LINE__);
-    }
-    return window;
-}
-
 int NewBatchWindowTest::count(const QString& statement)
 {
     return m_database->value(statement).toInt();
@@ -165,7 +151,7 @@ int NewBatchWindowTest::count(const QString& statement)
 // A window that holds a finished batch and everything a save needs.
 NewBatchWindow* NewBatchWindowTest::completeWindow(const QString& timestamp, qint64 duration)
 {
-    NewBatchWindow* window = openWindow();
+    NewBatchWindow* window = openWindow(m_roaster);
     chooseItem(window, QStringLiteral("House Blend"));
     clickButton(window, QStringLiteral("No Profile"));
     window->setTimestamp(timestamp);
@@ -176,7 +162,7 @@ NewBatchWindow* NewBatchWindowTest::completeWindow(const QString& timestamp, qin
 
 void NewBatchWindowTest::chooserOffersCurrentItemsWithPlans()
 {
-    NewBatchWindow* window = openWindow();
+    NewBatchWindow* window = openWindow(m_roaster);
     QAbstractItemModel* items = itemChooser(window)->model();
     QCOMPARE(items->columnCount(), 5);
     const QList<QStringList> expected{
@@ -229,7 +215,7 @@ void NewBatchWindowTest::choosingAnItemProposesItsPreviousGreens()
     QFETCH(QStringList, rows);
     QFETCH(QString, total);
 
-    NewBatchWindow* window = openWindow();
+    NewBatchWindow* window = openWindow(m_roaster);
     // Start from another item's coffees, so that the choice must replace them.
     QVERIFY(chooseItem(window, "House Blend"));
     QVERIFY(chooseItem(window, "Espresso"));
@@ -269,7 +255,7 @@ void NewBatchWindowTest::lossFollowsWeights()
     QFETCH(QString, roasted);
     QFETCH(QString, loss);
 
-    NewBatchWindow* window = openWindow();
+    NewBatchWindow* window = openWindow(m_roaster);
     QVERIFY(chooseItem(window, "Espresso"));
     setRoastedWeight(window, roasted);
     for (const QString& weight : weights) {
@@ -288,7 +274,7 @@ void NewBatchWindowTest::lossFollowsWeights()
 
 void NewBatchWindowTest::loadProfileMakesThePlanTheReference()
 {
-    NewBatchWindow* window = openWindow();
+    NewBatchWindow* window = openWindow(m_roaster);
     QVERIFY(chooseItem(window, "House Blend"));
     clickButton(window, "Load Profile");
     QTRY_COMPARE_WITH_TIMEOUT(m_roaster->getBatchWindow(), window, 20000);
@@ -314,7 +300,7 @@ void NewBatchWindowTest::loadProfileWithoutPlanSaysSo()
     QFETCH(QString, item);
     QFETCH(QString, message);
 
-    NewBatchWindow* window = openWindow();
+    NewBatchWindow* window = openWindow(m_roaster);
     QVERIFY(chooseItem(window, item));
     clickButton(window, "Load Profile");
     // The reply names the item asked for, even once another is chosen.
@@ -327,12 +313,12 @@ void NewBatchWindowTest::loadProfileWithoutPlanSaysSo()
 
 void NewBatchWindowTest::noProfileRegistersWithAnEmptyReference()
 {
-    NewBatchWindow* window = openWindow();
+    NewBatchWindow* window = openWindow(m_roaster);
     QVERIFY(chooseItem(window, "House Blend"));
     clickButton(window, "Load Profile");
     QTRY_COMPARE_WITH_TIMEOUT(m_roaster->getBatchWindow(), window, 20000);
 
-    NewBatchWindow* other = openWindow();
+    NewBatchWindow* other = openWindow(m_roaster);
     clickButton(other, "No Profile");
     QCOMPARE(m_roaster->getBatchWindow(), other);
     QCOMPARE(m_roaster->getReferenceBatch()->columns(), 0);
@@ -377,7 +363,7 @@ void NewBatchWindowTest::loadProfileSaysWhatWasNotRead()
                                   .arg(item)),
              qPrintable(m_database->errorString()));
 
-    NewBatchWindow* window = openWindow();
+    NewBatchWindow* window = openWindow(m_roaster);
     QVERIFY(chooseItem(window, item));
     clickButton(window, "Load Profile");
     QTRY_COMPARE_WITH_TIMEOUT(m_roaster->getBatchWindow(), window, 20000);
@@ -388,7 +374,7 @@ void NewBatchWindowTest::loadProfileSaysWhatWasNotRead()
 void NewBatchWindowTest::saveStoresTheBatch()
 {
     qobject_cast<Application*>(QCoreApplication::instance())->setUserName("Beatrice");
-    NewBatchWindow* window = openWindow();
+    NewBatchWindow* window = openWindow(m_roaster);
     QVERIFY(chooseItem(window, "House Blend"));
     clickButton(window, "No Profile");
     const QString timestamp("2026-02-01 09:15:00.250");
@@ -453,7 +439,7 @@ void NewBatchWindowTest::saveStoresTheBatch()
              QString("201|{%1}").arg(fileId.toInt()));
 
     // The next batch of the item starts from this one, with its plan.
-    NewBatchWindow* next = openWindow();
+    NewBatchWindow* next = openWindow(m_roaster);
     QAbstractItemModel* items = itemChooser(next)->model();
     QCOMPARE(items->index(3, 2).data().toString(), fileId.toString());
     QCOMPARE(items->index(3, 3).data().toString(), QString("{101,102}"));
@@ -521,7 +507,7 @@ void NewBatchWindowTest::saveSaysWhatIsMissing()
     QFETCH(QString, situation);
     QFETCH(QString, message);
 
-    NewBatchWindow* window = openWindow();
+    NewBatchWindow* window = openWindow(m_roaster);
     QVERIFY(chooseItem(window, "House Blend"));
     if (situation != "unregistered") {
         clickButton(window, "No Profile");
@@ -685,7 +671,7 @@ void NewBatchWindowTest::unusedCoffeeAndNothingRoastedSave()
 
 void NewBatchWindowTest::receivedBatchUnregistersTheWindow()
 {
-    NewBatchWindow* window = openWindow();
+    NewBatchWindow* window = openWindow(m_roaster);
     clickButton(window, "No Profile");
     QCOMPARE(m_roaster->getBatchWindow(), window);
     window->setTimestamp("2026-02-05 08:00:00.000");
@@ -700,7 +686,7 @@ void NewBatchWindowTest::receivedBatchUnregistersTheWindow()
     QCOMPARE(m_roaster->getBatchWindow(), nullptr);
 
     // Nor by a profile that arrives after the batch.
-    NewBatchWindow* late = openWindow();
+    NewBatchWindow* late = openWindow(m_roaster);
     QVERIFY(chooseItem(late, "House Blend"));
     clickButton(late, "Load Profile");
     late->setBatchData(makeBatch(600000, late));
@@ -711,8 +697,8 @@ void NewBatchWindowTest::receivedBatchUnregistersTheWindow()
 
 void NewBatchWindowTest::closingUnregistersOnlyTheRegisteredWindow()
 {
-    QPointer<NewBatchWindow> first = openWindow();
-    QPointer<NewBatchWindow> second = openWindow();
+    QPointer<NewBatchWindow> first = openWindow(m_roaster);
+    QPointer<NewBatchWindow> second = openWindow(m_roaster);
     clickButton(second, "No Profile");
     first->close();
     QTRY_VERIFY(first.isNull());
@@ -725,7 +711,7 @@ void NewBatchWindowTest::closingUnregistersOnlyTheRegisteredWindow()
 
 void NewBatchWindowTest::columnWidthsAreKept()
 {
-    QPointer<NewBatchWindow> window = openWindow();
+    QPointer<NewBatchWindow> window = openWindow(m_roaster);
     auto* table = window->findChild<QTableView*>();
     table->setColumnWidth(1, 234);
     table->setColumnWidth(3, 99);
@@ -735,14 +721,14 @@ void NewBatchWindowTest::columnWidthsAreKept()
     window->close();
     QTRY_VERIFY(window.isNull());
 
-    NewBatchWindow* next = openWindow();
+    NewBatchWindow* next = openWindow(m_roaster);
     QCOMPARE(next->findChild<QTableView*>()->columnWidth(1), 234);
     QCOMPARE(next->findChild<QTableView*>()->columnWidth(3), 99);
 }
 
 void NewBatchWindowTest::destroyedWindowStoresNoWidths()
 {
-    NewBatchWindow* window = openWindow();
+    NewBatchWindow* window = openWindow(m_roaster);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     // Widths stored since, by another window: a window being destroyed has
     // no widths of its own left to write over them.
@@ -759,7 +745,7 @@ void NewBatchWindowTest::destroyedWindowStoresNoWidths()
 
 void NewBatchWindowTest::newBatchOpensAnotherWindowOnTheRoaster()
 {
-    NewBatchWindow* window = openWindow();
+    NewBatchWindow* window = openWindow(m_roaster);
     QAction* newBatch = menuAction(window, "&New Batch");
     QVERIFY(newBatch);
     QCOMPARE(newBatch->shortcut(), QKeySequence(QKeySequence::New));
@@ -808,7 +794,7 @@ void NewBatchWindowTest::fileSaveWritesTheProfile()
     const QString before = directory.filePath("before.xml");
     const QString after = directory.filePath("after.xml");
 
-    NewBatchWindow* window = openWindow();
+    NewBatchWindow* window = openWindow(m_roaster);
     QAction* save = menuAction(window, "&Save");
     QVERIFY(save);
     QCOMPARE(save->shortcut(), QKeySequence(QKeySequence::Save));
@@ -842,7 +828,7 @@ void NewBatchWindowTest::fileSaveWritesTheProfile()
 
 void NewBatchWindowTest::roastedWeightTakesArithmetic()
 {
-    NewBatchWindow* window = openWindow();
+    NewBatchWindow* window = openWindow(m_roaster);
     QVERIFY(chooseItem(window, "Espresso"));
     addGreen(window, Kenya, "10");
     auto* field = window->findChild<NumericEdit*>("roastedWeight");

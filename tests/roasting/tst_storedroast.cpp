@@ -115,15 +115,7 @@ void StoredRoastTest::cleanup()
 
 NewBatchWindow* StoredRoastTest::openBatchWindow()
 {
-    auto* window = new NewBatchWindow;
-    window->setRoaster(m_roaster);
-    window->show();
-    QComboBox* chooser = itemChooser(window);
-    // The blank item and the three current items.
-    if (!QTest::qWaitFor([chooser] { return chooser->count() == 4; }, 20000)) {
-        QTest::qFail("The roasted items did not arrive", __FILE__, __LINE__);
-        return window;
-    }
+    NewBatchWindow* window = openWindow(m_roaster);
     chooseItem(window, QStringLiteral("House Blend"));
     return window;
 }

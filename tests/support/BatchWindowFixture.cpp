@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTest>
 
 namespace BatchWindowFixture {
 
@@ -87,6 +88,18 @@ void writeRoasterSettings()
     QSettings settings;
     settings.setValue(QStringLiteral("machines/%1/databaseId").arg(QLatin1String(RoasterKey)),
                       MachineId);
+}
+
+NewBatchWindow* openWindow(Roaster* roaster)
+{
+    auto* window = new NewBatchWindow;
+    window->setRoaster(roaster);
+    window->show();
+    QComboBox* chooser = itemChooser(window);
+    if (!QTest::qWaitFor([chooser] { return chooser->count() == 4; }, 20000)) {
+        QTest::qFail("The roasted items did not arrive", __FILE__, __LINE__);
+    }
+    return window;
 }
 
 QComboBox* itemChooser(NewBatchWindow* window)

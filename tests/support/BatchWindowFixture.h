@@ -11,6 +11,7 @@ class NewBatchWindow;
 class QComboBox;
 class QObject;
 class QPushButton;
+class Roaster;
 class TestDatabase;
 
 // Roasted items, green coffees, plans and previous batches for the batch
@@ -45,6 +46,11 @@ Batch* makeBatch(qint64 durationMilliseconds, QObject* parent);
 // Writes the settings of a roaster without devices whose database id is
 // MachineId.
 void writeRoasterSettings();
+
+// A shown batch window on the roaster, once its roasted items have come
+// (the blank item and the three current ones); a test failure when they do
+// not.
+NewBatchWindow* openWindow(Roaster* roaster);
 
 // The window's widgets that a test drives.
 QComboBox* itemChooser(NewBatchWindow* window);
