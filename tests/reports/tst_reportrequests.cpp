@@ -36,20 +36,10 @@ QString batchLogRow(const QString& opening, const QString& link, const QString& 
 }
 
 // A roastery of its own for the figures that run from the server's current
-// date: the coffees bought before it and used whole days before it, with
-// stock, use and days such that no use rate and no run-out day falls on a
-// half, where two ways of rounding part.
+// date: the report fixture's green coffees, bought before it and used whole
+// days before it, with stock, use and days such that no use rate and no
+// run-out day falls on a half, where two ways of rounding part.
 const QStringList AvailabilityRoastery{
-    "INSERT INTO coffees (id, name, unit, category, origin) VALUES "
-    "(301, 'Kenya AA', 'lb', 'Coffee: Unroasted', 'Kenya'), "
-    "(302, 'Colombia <Huila> & \"Sons\"', 'lb', 'Coffee: Unroasted', 'Colombia'), "
-    "(303, 'Ethiopia, Guji \"Natural\"', 'lb', 'Coffee: Unroasted', 'Ethiopia'), "
-    "(305, 'Never Used', 'lb', 'Coffee: Unroasted', 'Peru'), "
-    "(306, 'Twice Bought', 'lb', 'Coffee: Unroasted', 'Brazil'), "
-    "(307, 'Zero Use', 'lb', 'Coffee: Unroasted', 'India')",
-    "INSERT INTO decaf_coffees (id, name, unit, category, origin, decaf_method) VALUES "
-    "(304, 'Decaf Mexico', 'lb', 'Coffee: Unroasted', 'Mexico', 'Swiss Water')",
-    "INSERT INTO lb_bag_conversion (item, conversion) VALUES (301, 60)",
     // The later purchase of 306 goes in first: its time makes it the latest.
     "INSERT INTO purchase (time, item, quantity, cost, vendor) VALUES "
     "(current_date - 30, 301, 100, 4, 'Importer'), "
@@ -325,7 +315,7 @@ void ReportRequestsTest::availability()
     const QDate today = ServerDate::runWithinOneDay(*m_database, [&](QDate) {
         TestDatabase roastery;
         bool answered = OfficeFixture::connectToNewDatabase(roastery);
-        for (const QString& statement : AvailabilityRoastery) {
+        for (const QString& statement : ReportFixture::greenCoffees() + AvailabilityRoastery) {
             answered = answered && roastery.exec(statement);
         }
         error = roastery.errorString();

@@ -29,13 +29,9 @@ QAction* fileAction(QMainWindow* window, const QString& text)
     return nullptr;
 }
 
-bool populate(TestDatabase& database)
+QStringList greenCoffees()
 {
-    CheckDatabase check;
-    QSqlDatabase connection = database.connection();
-    check.usePsqlConnection(connection);
-
-    const QStringList statements{
+    return {
         "INSERT INTO coffees (id, name, unit, category, origin) VALUES "
         "(301, 'Kenya AA', 'lb', 'Coffee: Unroasted', 'Kenya'), "
         "(302, 'Colombia <Huila> & \"Sons\"', 'lb', 'Coffee: Unroasted', 'Colombia'), "
@@ -46,6 +42,17 @@ bool populate(TestDatabase& database)
         "INSERT INTO decaf_coffees (id, name, unit, category, origin, decaf_method) VALUES "
         "(304, 'Decaf Mexico', 'lb', 'Coffee: Unroasted', 'Mexico', 'Swiss Water')",
         "INSERT INTO lb_bag_conversion (item, conversion) VALUES (301, 60)",
+    };
+}
+
+bool populate(TestDatabase& database)
+{
+    CheckDatabase check;
+    QSqlDatabase connection = database.connection();
+    check.usePsqlConnection(connection);
+
+    QStringList statements = greenCoffees();
+    statements += QStringList{
         "INSERT INTO purchase (time, item, quantity, cost, vendor) VALUES "
         "('2024-01-10 09:00', 301, 100, 4, 'Importer'), "
         "('2024-01-10 09:00', 302, 50, 5, 'Importer'), "

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class QAction;
 class QMainWindow;
@@ -35,6 +36,9 @@ class TestDatabase;
 namespace ReportFixture {
 
 constexpr int ProfileFile = 9001;
+
+// The green coffees 301 to 307 and the bag size of 301, without purchases.
+QStringList greenCoffees();
 
 // Builds the schema and inserts the rows above; false (with the
 // database's errorString) when a statement failed.
