@@ -311,11 +311,11 @@ QList<DI145InputConfiguration> RoasterSettings::di145Inputs(QSettings& settings,
     QList<DI145InputConfiguration> inputs;
     for (int n = 1; n <= DI145ChannelKeys::ChannelCount; ++n) {
         DI145InputConfiguration input;
+        const QString group = di145ChannelGroup(deviceGroupPath, n);
         input.number = n;
-        input.group = di145ChannelGroup(deviceGroupPath, n);
-        input.input = di145Channel(settings, input.group);
+        input.input = di145Channel(settings, group);
         if (input.input.enabled) {
-            input.channel = channel(settings, input.group);
+            input.channel = channel(settings, group);
         }
         inputs.append(input);
     }

@@ -163,7 +163,6 @@ struct RangeSettings
 struct DI145InputConfiguration
 {
     int number = 0; // 1 to 4
-    QString group; // the input's channel group
     DI145ChannelSettings input;
     ChannelSettings channel; // read for an enabled input only
 };
