@@ -1,16 +1,17 @@
 #include "app/LaunchWindow.h"
 #include "roasting/Roaster.h"
 #include "support/ApplicationTestMain.h"
+#include "support/ConfigForms.h"
 #include "widgets/MarvokWindow.h"
 #include "widgets/OperatorSwitcher.h"
 #include "widgets/RoasterSelector.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTest>
@@ -225,12 +226,7 @@ void TestMarvokWindow::launcherOffersUsableRoastersWithinTheList()
     QCOMPARE(selector->currentData().toString(), selected);
 
     // "Roast Coffee" builds the roaster shown, not one for an empty key.
-    QPushButton* roast = nullptr;
-    for (QPushButton* button : launcher.findChildren<QPushButton*>()) {
-        if (button->text() == "Roast Coffee") {
-            roast = button;
-        }
-    }
+    QAbstractButton* roast = ConfigForms::button(&launcher, "Roast Coffee");
     QVERIFY(roast);
     roast->click();
     QVERIFY(launcher.currentRoaster());
@@ -252,12 +248,7 @@ void TestMarvokWindow::roastCoffeeRemembersTheSelection()
 
     LaunchWindow launcher;
     launcher.findChild<RoasterSelector*>()->setCurrentIndex(1);
-    QPushButton* roast = nullptr;
-    for (QPushButton* button : launcher.findChildren<QPushButton*>()) {
-        if (button->text() == "Roast Coffee") {
-            roast = button;
-        }
-    }
+    QAbstractButton* roast = ConfigForms::button(&launcher, "Roast Coffee");
     QVERIFY(roast);
     roast->click();
     QCOMPARE(QSettings().value("machineSelectionIndex").toInt(), 1);
