@@ -2,13 +2,10 @@
 // registered batch window and the Phidget22 sensor of a roaster.
 
 #include "support/ApplicationTestMain.h"
-#include "support/FileDialogAnswer.h"
 #include "support/Phidget22Simulation.h"
+#include "support/RoastRecording.h"
 #include "support/RoasterFixture.h"
 
-#include "acquisition/Channel.h"
-#include "acquisition/Clock.h"
-#include "acquisition/Device.h"
 #include "acquisition/RangeTimer.h"
 #include "batch/Batch.h"
 #include "batch/BatchColumn.h"
@@ -17,14 +14,11 @@
 #include "roasting/TemperatureIndicatorModel.h"
 #include "util/TextHelpers.h"
 
-#include <QAction>
 #include <QBuffer>
 #include <QDateTime>
-#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
@@ -69,15 +63,7 @@ QString messageOf(NewBatchWindow* window)
 QByteArray profileOf(NewBatchWindow* window)
 {
     QTemporaryDir directory;
-    const QString fileName = directory.filePath(QStringLiteral("profile.xml"));
-    for (QAction* action : window->findChildren<QAction*>()) {
-        if (action->text() == QLatin1String("&Save")) {
-            answerFileDialog(fileName);
-            action->trigger();
-        }
-    }
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(not saved)");
+    return RoastRecording::savedThrough(window, directory.filePath(QStringLiteral("profile.xml")));
 }
 
 // What the roasting window's "&Save" writes now.
@@ -87,18 +73,6 @@ QByteArray exported(Roaster* roaster)
     buffer.open(QIODevice::WriteOnly);
     roaster->exportXml(&buffer);
     return buffer.data();
-}
-
-// Lets a batch record until its batch time has reached the given time, and
-// keeps a reading coming for every tick to record.
-bool recordUntil(Roaster* roaster, qint64 milliseconds)
-{
-    roaster->devices().first()->getChannel(0)->input(
-        Measurement{roaster->operationClock()->current(), 400});
-    QSignalSpy times(roaster, &Roaster::newRecordingTime);
-    return QTest::qWaitFor(
-        [&] { return !times.isEmpty() && times.constLast().first().toLongLong() >= milliseconds; },
-        20000);
 }
 
 struct StartTime
@@ -165,7 +139,7 @@ void RoasterApplicationTest::registeredWindowGetsTimestampBatchAndRangeTexts()
     QVERIFY2(stampedWithin(timestamp, start), qPrintable(timestamp));
     QVERIFY(QDateTime::fromString(timestamp, TimestampFormat).isValid());
 
-    QVERIFY(recordUntil(roaster, 300));
+    QVERIFY(RoastRecording::recordUntil(roaster, 300, 400));
     roaster->endBatch();
     // The batch as it ended: its final values and the End note at their
     // time are in the profile, byte for byte what "&Save" writes now.
@@ -210,11 +184,11 @@ void RoasterApplicationTest::batchNoWindowWaitedForGoesToTheFirstToRegister()
     window->setRoaster(roaster);
 
     StartTime start = startBatch(roaster);
-    QVERIFY(recordUntil(roaster, 200));
+    QVERIFY(RoastRecording::recordUntil(roaster, 200, 400));
     if (registration == QLatin1String("during the next")) {
         roaster->endBatch();
         start = startBatch(roaster);
-        QVERIFY(recordUntil(roaster, 100));
+        QVERIFY(RoastRecording::recordUntil(roaster, 100, 400));
     }
     if (registration.startsWith(QLatin1String("during"))) {
         press(window, QStringLiteral("No Profile"));

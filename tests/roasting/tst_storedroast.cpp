@@ -3,9 +3,6 @@
 // "&Save" writes once the batch has ended, whether the batch window was
 // waiting at the start or chose its profile only during or after the batch.
 
-#include "acquisition/Channel.h"
-#include "acquisition/Clock.h"
-#include "acquisition/Device.h"
 #include "app/Application.h"
 #include "roasting/NewBatchWindow.h"
 #include "roasting/Roaster.h"
@@ -13,17 +10,14 @@
 #include "storage/StorageInterface.h"
 #include "support/ApplicationTestMain.h"
 #include "support/BatchWindowFixture.h"
-#include "support/FileDialogAnswer.h"
 #include "support/OfficeFixture.h"
 #include "support/RequestWaiter.h"
+#include "support/RoastRecording.h"
 #include "support/RoasterFixture.h"
 #include "support/TestDatabase.h"
 
-#include <QAction>
 #include <QComboBox>
-#include <QFile>
 #include <QPointer>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -31,36 +25,6 @@
 using namespace BatchWindowFixture;
 using OfficeFixture::flushStorage;
 using OfficeFixture::storage;
-
-namespace {
-
-// What the window's "&File" > "&Save" writes.
-QByteArray savedThrough(QWidget* window, const QString& fileName)
-{
-    for (QAction* action : window->findChildren<QAction*>()) {
-        if (action->text() == QLatin1String("&Save")) {
-            answerFileDialog(fileName);
-            action->trigger();
-            break;
-        }
-    }
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(not saved)");
-}
-
-// Lets the batch record until its batch time has reached the given time,
-// with a reading for every tick to record.
-bool recordUntil(Roaster* roaster, qint64 milliseconds)
-{
-    roaster->devices().first()->getChannel(0)->input(
-        Measurement{roaster->operationClock()->current(), 401.5});
-    QSignalSpy times(roaster, &Roaster::newRecordingTime);
-    return QTest::qWaitFor(
-        [&] { return !times.isEmpty() && times.constLast().first().toLongLong() >= milliseconds; },
-        20000);
-}
-
-} // namespace
 
 class StoredRoastTest : public QObject
 {
@@ -147,14 +111,14 @@ void StoredRoastTest::storedProfileIsWhatSaveWritesAfterTheEnd()
     }
     m_roaster->startBatch();
     // Past a whole second, so that the end falls between two.
-    QVERIFY(recordUntil(m_roaster, 1100));
+    QVERIFY(RoastRecording::recordUntil(m_roaster, 1100, 401.5));
     if (opened == QLatin1String("during")) {
         window = openBatchWindow();
         clickButton(window, profile);
     }
     m_roaster->endBatch();
-    const QByteArray saved =
-        savedThrough(m_roastingWindow, m_files.filePath(QStringLiteral("saved.xml")));
+    const QByteArray saved = RoastRecording::savedThrough(
+        m_roastingWindow, m_files.filePath(QStringLiteral("saved.xml")));
     QVERIFY2(saved.contains(">End</annotation>"), saved.constData());
     if (opened == QLatin1String("after")) {
         window = openBatchWindow();
