@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
+#include <QStringList>
 
 namespace {
 
@@ -27,28 +28,24 @@ QString entryKey(const char* prefix, int i)
     return QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i);
 }
 
-void writeList(QSettings& settings, const QString& path, const char* prefix)
+QStringList entryKeys(const char* prefix)
 {
-    settings.beginWriteArray(path, Length);
+    QStringList keys;
     for (int i = 0; i < Length; ++i) {
-        settings.setArrayIndex(i);
-        settings.setValue("key", entryKey(prefix, i));
+        keys.append(entryKey(prefix, i));
     }
-    settings.endArray();
+    return keys;
 }
 
 // Phidget22 temperature channels (the test has no library, so they stay
 // silent), buttons, and ranges that each name the one before as partner.
 void writeRoasterAtTheCaps()
 {
+    RoasterSettings::writeKeyList(QLatin1String(RoasterSettings::MachineListArray), {Key});
+    RoasterSettings::writeKeyList(RoasterSettings::deviceListPath(Key), entryKeys("d"));
+    RoasterSettings::writeKeyList(RoasterSettings::controlListPath(Key), entryKeys("c"));
+    RoasterSettings::writeKeyList(RoasterSettings::rangeListPath(Key), entryKeys("r"));
     QSettings settings;
-    settings.beginWriteArray("machineList", 1);
-    settings.setArrayIndex(0);
-    settings.setValue("key", Key);
-    settings.endArray();
-    writeList(settings, RoasterSettings::deviceListPath(Key), "d");
-    writeList(settings, RoasterSettings::controlListPath(Key), "c");
-    writeList(settings, RoasterSettings::rangeListPath(Key), "r");
     for (int i = 0; i < Length; ++i) {
         settings.beginGroup(RoasterSettings::deviceGroup(Key, entryKey("d", i)));
         settings.setValue("driver", "Phidget22Temperature");
