@@ -12,11 +12,10 @@ SidewaysScrollArea::SidewaysScrollArea(QWidget* row)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setSizePolicy(QSizePolicy::Preferred, row->sizePolicy().verticalPolicy());
     // Placed by hand: a resizable widget would be squeezed to its minimum,
-    // which for the indicators is no width at all.
+    // which for the indicators is no width at all. The scroll area watches
+    // its widget, whose hints change as the row's widgets do, through
+    // eventFilter().
     setWidget(row);
-    // The row's hints change as its widgets do (the scroll area watches its
-    // widget already; installing once more keeps one filter).
-    row->installEventFilter(this);
 }
 
 QSize SidewaysScrollArea::sizeHint() const
