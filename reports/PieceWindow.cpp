@@ -74,11 +74,6 @@ void PieceWindow::setHeights(qsizetype from, const QList<qreal>& heights)
     schedule();
 }
 
-qsizetype PieceWindow::first() const
-{
-    return m_first;
-}
-
 qsizetype PieceWindow::last() const
 {
     return m_first + m_frames.size();

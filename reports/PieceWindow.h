@@ -51,8 +51,7 @@ private:
         qsizetype last; // inclusive
     };
 
-    // The pieces the document holds: first and one past the last.
-    qsizetype first() const;
+    // One past the last piece the document holds (the first is m_first).
     qsizetype last() const;
     void schedule();
     void step();
