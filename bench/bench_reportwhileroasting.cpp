@@ -19,6 +19,7 @@
 
 #include "BenchmarkMain.h"
 #include "EventLoopProbe.h"
+#include "ReferenceRecording.h"
 #include "ResidentMemory.h"
 #include "RoasteryDatabase.h"
 #include "TickLateness.h"
@@ -39,7 +40,6 @@
 #include "support/RoasterFixture.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QPrinter>
 #include <QScrollBar>
@@ -104,13 +104,7 @@ public:
         m_roaster = new Roaster(fixture.key);
         m_window = new RoastingWindow(m_roaster);
         m_window->insertReportsMenu(new ReportsMenu);
-        m_window->resize(1600, 1000);
-        m_window->show();
-        QByteArray profile = referenceProfile();
-        QBuffer buffer(&profile);
-        buffer.open(QIODevice::ReadOnly);
-        m_roaster->loadBatch(&buffer, QStringLiteral("reference.xml"));
-        m_roaster->startBatch();
+        startReferenceRecording(m_window, referenceProfile());
     }
 
     ~RoastingSession()

@@ -20,6 +20,7 @@
 #include "roasting/RoastingWindow.h"
 
 #include "BenchmarkMain.h"
+#include "ReferenceRecording.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -120,13 +121,7 @@ public:
         , m_window(new RoastingWindow(m_roaster))
     {
         m_roaster->findChild<QTimer*>(QStringLiteral("measurementTimer"))->stop();
-        m_window->resize(1600, 1000);
-        m_window->show();
-        QByteArray profile = referenceProfile();
-        QBuffer buffer(&profile);
-        buffer.open(QIODevice::ReadOnly);
-        m_roaster->loadBatch(&buffer, QStringLiteral("reference.xml"));
-        m_roaster->startBatch();
+        startReferenceRecording(m_window, referenceProfile());
         m_start = m_roaster->operationClock()->current();
         QApplication::processEvents();
     }
