@@ -51,6 +51,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -85,7 +86,8 @@ QByteArray referenceProfile()
 }
 
 // A roasting window on a roaster whose DI-145 is the simulator, recording a
-// batch against a reference, with the reports menu the launcher gives it.
+// batch against a reference, with the reports menu the launcher gives it;
+// and the counters every benchmark here reports of it.
 class RoastingSession
 {
 public:
@@ -105,15 +107,38 @@ public:
         m_window = new RoastingWindow(m_roaster);
         m_window->insertReportsMenu(new ReportsMenu);
         startReferenceRecording(m_window, referenceProfile());
+        // Measured from two seconds in on.
+        waitFor(2000);
+        m_lateness.emplace(m_roaster, TickInterval);
+        m_probe.emplace();
     }
 
     ~RoastingSession()
     {
+        // The measures go before the roaster they watch.
+        m_probe.reset();
+        m_lateness.reset();
         // The window is the roaster's one user and takes it along.
         delete m_window;
     }
 
-    Roaster* roaster() const { return m_roaster; }
+    // How late the ticks came and the GUI thread's longest step, since the
+    // start or the last restart().
+    void restart()
+    {
+        m_lateness->restart();
+        m_probe->restart();
+    }
+    double longestStepMs() const { return m_probe->longestStepMs(); }
+    void report(benchmark::State& state) const
+    {
+        state.counters["late_median_ms"] = m_lateness->medianMs();
+        state.counters["late_p90_ms"] = m_lateness->p90Ms();
+        state.counters["late_max_ms"] = m_lateness->maxMs();
+        state.counters["ticks_lost"] = m_lateness->skipped();
+        state.counters["ticks"] = m_lateness->ticks();
+        state.counters["step_max_ms"] = m_probe->longestStepMs();
+    }
 
     // The Batch Log as the roaster opens it from the window's menu.
     BatchLogReport* openBatchLog() const
@@ -137,6 +162,8 @@ private:
     Di145SimulatorProcess m_unit;
     Roaster* m_roaster = nullptr;
     RoastingWindow* m_window = nullptr;
+    std::optional<TickLateness> m_lateness;
+    std::optional<EventLoopProbe> m_probe;
 };
 
 // One Batch Log window and what it has answered.
@@ -194,37 +221,20 @@ private:
     int m_replies = 0;
 };
 
-void report(benchmark::State& state, const TickLateness& lateness, const EventLoopProbe& probe)
-{
-    state.counters["late_median_ms"] = lateness.medianMs();
-    state.counters["late_p90_ms"] = lateness.p90Ms();
-    state.counters["late_max_ms"] = lateness.maxMs();
-    state.counters["ticks_lost"] = lateness.skipped();
-    state.counters["ticks"] = lateness.ticks();
-    state.counters["step_max_ms"] = probe.longestStepMs();
-}
-
 void roasting(benchmark::State& state)
 {
     RoastingSession session;
-    waitFor(2000);
-    TickLateness lateness(session.roaster(), TickInterval);
-    EventLoopProbe probe;
     for (auto _ : state) {
         waitFor(30000);
     }
-    report(state, lateness, probe);
+    session.report(state);
 }
 
 void batchLog(benchmark::State& state)
 {
     RoastingSession session;
-    waitFor(2000);
-    TickLateness lateness(session.roaster(), TickInterval);
-    EventLoopProbe probe;
     for (auto _ : state) {
-        lateness.restart();
-        probe.restart();
+        session.restart();
         const double residentBefore = ResidentMemory::megabytes();
         BatchLog log(session.openBatchLog());
         QElapsedTimer whole;
@@ -232,7 +242,7 @@ void batchLog(benchmark::State& state)
         log.choose(DateRangeSelector::Lifetime);
         state.counters["whole_s"] = whole.elapsed() / 1000.0;
         state.counters["document_mb"] = ResidentMemory::megabytes() - residentBefore;
-        state.counters["step_in_ms"] = probe.longestStepMs();
+        state.counters["step_in_ms"] = session.longestStepMs();
         EventLoopProbe phase;
         log.jumpAround();
         state.counters["step_jump_ms"] = phase.longestStepMs();
@@ -245,21 +255,17 @@ void batchLog(benchmark::State& state)
         waitFor(2 * TickInterval);
         state.counters["step_close_ms"] = phase.longestStepMs();
     }
-    report(state, lateness, probe);
+    session.report(state);
 }
 
 void printBatchLog(benchmark::State& state)
 {
     RoastingSession session;
-    waitFor(2000);
-    TickLateness lateness(session.roaster(), TickInterval);
-    EventLoopProbe probe;
     BatchLog log(session.openBatchLog());
     log.choose(DateRangeSelector::Lifetime);
     QTemporaryDir directory;
     for (auto _ : state) {
-        lateness.restart();
-        probe.restart();
+        session.restart();
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(directory.filePath(QStringLiteral("log.pdf")));
@@ -271,7 +277,7 @@ void printBatchLog(benchmark::State& state)
         state.counters["print_s"] = printing.elapsed() / 1000.0;
         waitFor(2 * TickInterval);
     }
-    report(state, lateness, probe);
+    session.report(state);
     log.close();
 }
 
