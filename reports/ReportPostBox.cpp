@@ -38,9 +38,7 @@ void ReportPostBox::post(std::function<void()> call)
     QMetaObject::invokeMethod(
         m_context,
         [box = shared_from_this(), call = std::move(call)] {
-            {
-                const std::lock_guard<std::mutex> posted(posting());
-            }
+            // isOpen() takes the lock, which orders the call after its posting.
             if (box->isOpen()) {
                 call();
             }
@@ -51,11 +49,11 @@ void ReportPostBox::post(std::function<void()> call)
 void ReportPostBox::close()
 {
     const std::lock_guard<std::mutex> lock(posting());
-    m_open = false;
     m_context = nullptr;
 }
 
 bool ReportPostBox::isOpen() const
 {
-    return m_open;
+    const std::lock_guard<std::mutex> lock(posting());
+    return m_context != nullptr;
 }

@@ -1,7 +1,6 @@
 #ifndef REPORTPOSTBOX_H
 #define REPORTPOSTBOX_H
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -29,8 +28,8 @@ public:
     bool isOpen() const;
 
 private:
+    // Null once the box is closed.
     QObject* m_context;
-    std::atomic<bool> m_open{true};
 };
 
 #endif
