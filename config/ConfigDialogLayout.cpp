@@ -2,10 +2,10 @@
 
 #include "config/AcceptableInputGuard.h"
 #include "config/StillListedCheck.h"
+#include "widgets/WrappingLabel.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -13,10 +13,8 @@ StillListedCheck* ConfigDialogLayout::arrange(QDialog* dialog, QWidget* content,
                                               const QString& title)
 {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    auto* notice = new QLabel;
+    auto* notice = new WrappingLabel;
     notice->setObjectName(QStringLiteral("notStoredNotice"));
-    notice->setTextFormat(Qt::PlainText);
-    notice->setWordWrap(true);
     auto* check = new StillListedCheck(dialog, notice);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, check] {
         if (check->allowsStoring()) {
