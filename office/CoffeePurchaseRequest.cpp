@@ -26,13 +26,6 @@ const char* const CertificationStatement =
 const char* const LineStatement =
     "INSERT INTO invoice_items (invoice_id, record_type, item_id, description, cost) VALUES(:id, 'PURCHASE', :item, :description, :cost)";
 
-// Numbers go to numeric columns as text, so the stored value is the decimal
-// written here rather than a binary approximation.
-QString numberText(double value)
-{
-    return storedQuantityText(value);
-}
-
 // An optional attribute left empty is stored as missing, not as ''.
 QVariant optional(const QString& text)
 {
@@ -101,7 +94,7 @@ bool CoffeePurchaseRequest::insertFee(QSqlDatabase& database, qlonglong invoiceI
     query.prepare(QString::fromUtf8(FeeStatement));
     query.bindValue(QStringLiteral(":id"), invoiceId);
     query.bindValue(QStringLiteral(":description"), line.name);
-    query.bindValue(QStringLiteral(":cost"), numberText(line.totalCost));
+    query.bindValue(QStringLiteral(":cost"), storedQuantityText(line.totalCost));
     return run(query);
 }
 
@@ -136,7 +129,7 @@ bool CoffeePurchaseRequest::insertCoffee(QSqlDatabase& database, qlonglong invoi
     query.prepare(QString::fromUtf8(PurchaseStatement));
     query.bindValue(QStringLiteral(":time"), m_date);
     query.bindValue(QStringLiteral(":item"), itemId);
-    query.bindValue(QStringLiteral(":quantity"), numberText(line.weight));
+    query.bindValue(QStringLiteral(":quantity"), storedQuantityText(line.weight));
     query.bindValue(QStringLiteral(":cost"), line.unitCost);
     query.bindValue(QStringLiteral(":vendor"), m_vendor);
     query.bindValue(QStringLiteral(":user"), m_operator);
@@ -146,7 +139,7 @@ bool CoffeePurchaseRequest::insertCoffee(QSqlDatabase& database, qlonglong invoi
 
     query.prepare(QString::fromUtf8(ConversionStatement));
     query.bindValue(QStringLiteral(":item"), itemId);
-    query.bindValue(QStringLiteral(":conversion"), numberText(line.bagSize()));
+    query.bindValue(QStringLiteral(":conversion"), storedQuantityText(line.bagSize()));
     if (!run(query)) {
         return false;
     }
@@ -164,6 +157,6 @@ bool CoffeePurchaseRequest::insertCoffee(QSqlDatabase& database, qlonglong invoi
     query.bindValue(QStringLiteral(":id"), invoiceId);
     query.bindValue(QStringLiteral(":item"), itemId);
     query.bindValue(QStringLiteral(":description"), line.name);
-    query.bindValue(QStringLiteral(":cost"), numberText(line.totalCost));
+    query.bindValue(QStringLiteral(":cost"), storedQuantityText(line.totalCost));
     return run(query);
 }

@@ -12,7 +12,8 @@
 constexpr int StoredQuantityDecimals = 12;
 constexpr double MaximumStoredQuantity = 999999999999.99;
 
-// The text a weight or cost is bound as.
+// The text a weight or cost is bound as, so that the stored value is this
+// decimal rather than a binary approximation.
 QString storedQuantityText(double value);
 
 // Empty when value may be stored; otherwise a sentence that says why not,
