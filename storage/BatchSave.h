@@ -42,9 +42,8 @@ public:
     };
 
     // The request's arguments, ArgumentCount of them; deadline bounds the
-    // whole save.
-    explicit BatchSave(const QList<QVariant>& arguments,
-                       std::chrono::milliseconds deadline = Deadline);
+    // whole save (Deadline in the application).
+    explicit BatchSave(const QList<QVariant>& arguments, std::chrono::milliseconds deadline);
 
     Result run(QSqlDatabase& database) const;
 
