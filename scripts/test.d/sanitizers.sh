@@ -22,6 +22,10 @@ export QT_QPA_PLATFORM=offscreen
 # mappings where ThreadSanitizer's runtime cannot work.
 no_aslr=(setarch "$(uname -m)" -R)
 
+# ThreadSanitizer's options with the suppressions for Qt's own libraries,
+# which most of the threaded programs share.
+tsan_qt="halt_on_error=1 exitcode=66 suppressions=$supp/qt.supp ${TSAN_OPTIONS:-}"
+
 passed=()
 failed=()
 # check PROGRAM SECONDS [NAME=VALUE...] -- COMMAND...
@@ -49,14 +53,14 @@ check() {
 # The reference figures are computed on the thread pool while the GUI
 # thread reloads the reference batch.
 check rangetimerthreads_tsan 300 \
-    TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$supp/qt.supp ${TSAN_OPTIONS:-}" \
+    TSAN_OPTIONS="$tsan_qt" \
     -- "${no_aslr[@]}" "$build/rangetimerthreads_tsan"
 
 # The simulated library's threads attach and detach channels while the GUI
 # thread copies the list; the test loads the library built here.
 check phidget22channellist_tsan 300 \
     MARVOK_TOOLS_DIR="$build/tools-thread" \
-    TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$supp/qt.supp ${TSAN_OPTIONS:-}" \
+    TSAN_OPTIONS="$tsan_qt" \
     -- "${no_aslr[@]}" "$build/phidget22channellist_tsan"
 
 # Any undefined operation (a division by zero, an out-of-range
@@ -71,7 +75,7 @@ check graph_ubsan 300 \
 # cannot see into.
 check recentproductionthreads_tsan 300 \
     QT_NO_GLIB=1 \
-    TSAN_OPTIONS="halt_on_error=1 exitcode=66 suppressions=$supp/qt.supp ${TSAN_OPTIONS:-}" \
+    TSAN_OPTIONS="$tsan_qt" \
     -- "${no_aslr[@]}" "$build/recentproductionthreads_tsan"
 
 # The report threads lay out and print reports while the GUI thread shows,
