@@ -3,6 +3,7 @@
 
 #include "acquisition/RoasterSettingsFields.h"
 #include "acquisition/RoasterSettingsRecords.h"
+#include "util/StoredQuantity.h"
 
 #include <QColor>
 #include <QList>
@@ -59,9 +60,9 @@ public:
         static constexpr IntField MeasurementInterval{RoasterKeys::MeasurementInterval, 250, 1,
                                                       1000};
         static constexpr DoubleField MinimumBatchWeight{RoasterKeys::MinimumBatchWeight, 0.0, 0.0,
-                                                        999999999999.99, 2};
+                                                        MaximumStoredQuantity, 2};
         static constexpr DoubleField MaximumBatchWeight{RoasterKeys::MaximumBatchWeight, 1000.0,
-                                                        0.0, 999999999999.99, 2};
+                                                        0.0, MaximumStoredQuantity, 2};
     };
 
     struct GraphKeys

@@ -1,5 +1,7 @@
 #include "widgets/WeightEdit.h"
 
+#include "util/StoredQuantity.h"
+
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -9,7 +11,7 @@ WeightEdit::WeightEdit(QWidget* parent)
     , m_spinBox(new QDoubleSpinBox)
     , m_units(new QComboBox)
 {
-    m_spinBox->setMaximum(999999999999.99);
+    m_spinBox->setMaximum(MaximumStoredQuantity);
     m_units->addItem(tr("Lb"), QStringLiteral("Lb"));
     m_units->addItem(tr("Kg"), QStringLiteral("Kg"));
     m_units->addItem(tr("g"), QStringLiteral("g"));
